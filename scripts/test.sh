@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs every test on a fresh machine: installs what is missing, builds the
+# native and the Windows parts, and runs the native unit tests, the tests under
+# Wine and the end-to-end runs of quillet.dll in korvane.exe. Ends with CTest's
+# summary; exits non-zero on any failure. Extra arguments go to ctest, e.g.
+#   scripts/test.sh -R unit.       (only the native unit tests)
+#   scripts/test.sh -R wine.lifetime_wintest
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUILLET_BUILD:-$root/build}
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)"
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" --timeout 900 "$@"

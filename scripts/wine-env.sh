@@ -1,0 +1,37 @@
+# Sourced by the Wine scripts: a private Xvfb display and a private prefix for
+# one run, and the clean-up that stops only what this run started.
+
+# Starts Xvfb on a free display; sets DISPLAY and xvfb_pid.
+start_private_display() {
+  local size=${1:-1280x800x24}
+  local fd_file
+  fd_file=$(mktemp)
+  Xvfb -displayfd 1 -screen 0 "$size" -nolisten tcp -noreset >"$fd_file" 2>/dev/null &
+  xvfb_pid=$!
+  local tries=0
+  while [ ! -s "$fd_file" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+  if [ ! -s "$fd_file" ]; then
+    echo "wine-env: Xvfb did not start" >&2
+    kill "$xvfb_pid" 2>/dev/null
+    rm -f "$fd_file"
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$fd_file")"
+  rm -f "$fd_file"
+}
+
+# Stops the wineserver of our prefix (and with it every process of that
+# prefix), then our Xvfb.
+stop_private_wine() {
+  if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+  fi
+  if [ -n "${xvfb_pid:-}" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+
+export WINEARCH=win32
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=${WINEDEBUG:--all}

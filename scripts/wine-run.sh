@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine in a private copy of the template prefix
+# on a private Xvfb display, and exits with the program's exit code.
+#   wine-run.sh TEMPLATE WIN32_BUILD_DIR PROGRAM [ARGS...]
+# QUILLET_KEEP_PREFIX=1 keeps the copy for a look afterwards.
+set -uo pipefail
+template=$1; build_dir=$2; program=$3; shift 3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-env.sh"
+
+[ -f "$template/.ready" ] || "$here/wine-prefix.sh" "$template" || exit 1
+run_dir=$(mktemp -d /tmp/quillet-wine.XXXXXX)
+export WINEPREFIX=$run_dir/prefix
+# The prefix's files are hard links to the template's (Wine only reads them);
+# the registry, which Wine writes, is copied for real.
+cp -al "$template" "$WINEPREFIX"
+for hive in "$template"/*.reg; do
+  rm -f "$WINEPREFIX/$(basename "$hive")"
+  cp "$hive" "$WINEPREFIX/"
+done
+rm -f "$WINEPREFIX/wineserver"
+cleanup() {
+  stop_private_wine
+  if [ "${QUILLET_KEEP_PREFIX:-0}" = 1 ]; then echo "kept $run_dir" >&2; else rm -rf "$run_dir"; fi
+}
+trap cleanup EXIT
+start_private_display || exit 1
+export QUILLET_SOURCE_DIR=$(cd "$here/.." && pwd)
+export QUILLET_BUILD_DIR=$build_dir
+export QUILLET_RUN_DIR=$run_dir
+cd "$run_dir"
+wine "$program" "$@"
+status=$?
+exit $status

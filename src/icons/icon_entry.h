@@ -1,0 +1,87 @@
+// The icon record, the icon set and the plugin-wide settings records.
+// Plain data only: no windows.h here, so the logic built on these records is
+// tested natively. Window handles are opaque values to this code.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct HWND__;  // windows.h declares HWND as HWND__*; here it is only a value.
+using WindowHandle = HWND__*;
+
+struct TextureItem;
+
+// Shell colour: red in the lowest byte, then green, then blue.
+using ShellColor = uint32_t;
+
+struct IconEntry {
+    WindowHandle hwnd;
+    char cmd[260];
+    char arguments[4096];
+    char workingdir[260];
+    char ico[260];
+    char secondIcon[260];
+    char caption[4096];
+    int32_t x;
+    int32_t y;
+    int32_t size;
+    int32_t rectDisp;
+    int32_t captionDisplay;
+    int32_t captionSize;
+    int32_t captionWeight;
+    int32_t captionAngle;
+    ShellColor captionColor;
+    ShellColor rectColor;
+    int32_t typeRectColor;
+    int32_t typeCapColor;
+    char captionFont[4096];
+    unsigned char italic;
+    unsigned char underline;
+    unsigned char strikeout;
+    unsigned char alwaysOnTop;
+    unsigned char snapWindow;
+    unsigned char transBack;
+    unsigned char inSlit;
+    unsigned char manageCdrom;
+    unsigned char mediaPresent;
+    int32_t saturation;
+    int32_t hue;
+    int32_t rotateFlip;
+};
+
+// Icons in order of creation, held by value in one contiguous array. Appending
+// may move every record, so no reference to a record outlives an operation that
+// adds or removes icons: address icons by index or find them by window.
+using IconSet = std::vector<IconEntry>;
+
+struct GlobalSettings {
+    char settingsPath[260];
+    char editor[260];
+    unsigned char transparencyEnabled;
+    int32_t transparencyLevel;
+    unsigned char dblClick;
+    unsigned char snapIcons;
+    int32_t snapDistance;
+};
+
+struct StyleMetrics {
+    char styleFile[260];
+    ShellColor buttonColor;
+    ShellColor buttonColorTo;
+    ShellColor borderColor;
+    ShellColor titleColor;
+    ShellColor titleTextColor;
+    char titleFont[4096];
+    int32_t fontHeight;
+    TextureItem* texture;  // owned; released before the next read and by endPlugin
+    int32_t bevelWidth;
+    int32_t borderWidth;
+};
+
+// Every icon window is a square of this edge.
+inline int32_t IconWindowEdge(int32_t size, const StyleMetrics& style) {
+    return size + 2 * (style.bevelWidth + style.borderWidth);
+}
+
+// The texts of the settings file and commands are compared on these.
+inline bool IsBroadcastCommand(const char* cmd) { return cmd && cmd[0] == '@'; }

@@ -1,0 +1,140 @@
+#include "icons/icon_set_win.h"
+
+#include "common/fixed_text.h"
+#include "icons/icon_paths.h"
+#include "icons/screen_win.h"
+#include "plugin/host_api.h"
+#include "plugin/plugin_state.h"
+
+namespace {
+
+constexpr DWORD kLayeredToolWindow = WS_EX_LAYERED | WS_EX_TOOLWINDOW;
+
+void ReleaseIconWindow(const IconEntry& entry) {
+    if (entry.inSlit && g_plugin.slitWindow) {
+        SendMessageA(g_plugin.slitWindow, SLIT_REMOVE, 0, reinterpret_cast<LPARAM>(entry.hwnd));
+    }
+    RemoveSticky(entry.hwnd);
+    DestroyWindow(entry.hwnd);
+}
+
+// The look a new icon for a dropped file takes from the last icon of the set.
+void CopyLookFrom(const IconEntry& last, IconEntry& entry) {
+    entry.alwaysOnTop = last.alwaysOnTop;
+    entry.snapWindow = last.snapWindow;
+    entry.transBack = g_plugin.layeredSupported ? last.transBack : 0;
+    entry.inSlit = last.inSlit;
+    CopyText(entry.caption, last.caption);
+    CopyText(entry.captionFont, last.captionFont);
+    entry.captionDisplay = last.captionDisplay;
+    entry.captionWeight = last.captionWeight;
+    entry.italic = last.italic;
+    entry.underline = last.underline;
+    entry.strikeout = last.strikeout;
+    entry.captionAngle = last.captionAngle;
+    entry.captionColor = last.captionColor;
+    entry.typeCapColor = last.typeCapColor;
+    entry.captionSize = last.captionSize;
+    entry.rectDisp = last.rectDisp;
+    entry.rectColor = last.rectColor;
+    entry.typeRectColor = last.typeRectColor;
+    entry.size = last.size;
+}
+
+// With no icon to copy from, a dropped file takes the look of an icon whose
+// settings keys are all missing.
+void TakeDefaultLook(IconEntry& entry) {
+    entry.snapWindow = 1;
+    CopyText(entry.caption, "empty");
+    CopyText(entry.captionFont, g_style.titleFont);
+    entry.captionDisplay = 1;
+    entry.captionWeight = 40;
+    entry.captionColor = g_style.titleTextColor;
+    entry.typeCapColor = 1;
+    entry.captionSize = g_style.fontHeight;
+    entry.rectDisp = 1;
+    entry.rectColor = g_style.titleColor;
+    entry.typeRectColor = 1;
+    entry.size = 32;
+}
+
+}  // namespace
+
+int FindIconIndex(HWND window) {
+    for (size_t i = 0; i < g_icons.size(); ++i) {
+        if (g_icons[i].hwnd == window) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool CreateIconWindow(const IconEntry& filled) {
+    const int edge = IconWindowEdge(filled.size, g_style);
+    HWND window = CreateWindowExA(kLayeredToolWindow, kIconClassName, nullptr,
+                                  WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, filled.x, filled.y,
+                                  edge, edge, nullptr, nullptr, g_plugin.instance, nullptr);
+    if (!window) return false;
+
+    IconEntry entry = filled;
+    entry.hwnd = window;
+    if (entry.manageCdrom) SetTimer(window, kMediaPollTimer, kMediaPollPeriodMs, nullptr);
+    g_icons.push_back(entry);
+
+    MakeSticky(window);
+    if (entry.alwaysOnTop) {
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    }
+    if (entry.inSlit && g_plugin.slitWindow) {
+        SendMessageA(g_plugin.slitWindow, SLIT_ADD, 0, reinterpret_cast<LPARAM>(window));
+    }
+    // The slit may have handled SLIT_ADD by sending messages that changed the
+    // set, so the style is applied from the entry as it was appended.
+    if (g_plugin.layeredSupported) ApplyIconWindowStyle(entry);
+    ShowWindow(window, SW_SHOW);
+    InvalidateRect(window, nullptr, TRUE);
+    return true;
+}
+
+bool AddIconForPath(const char* path, int x, int y) {
+    if (!path || !FitsBuffer(path, sizeof(IconEntry::cmd))) return false;
+
+    static IconEntry entry;  // about 17 KB: kept off the shell's stack
+    entry = IconEntry{};
+    CopyText(entry.cmd, path);
+    DirectoryOf(path, entry.workingdir);
+    if (g_icons.empty()) {
+        TakeDefaultLook(entry);
+    } else {
+        CopyLookFrom(g_icons.back(), entry);
+    }
+    const ScreenArea screen = VirtualScreenArea();
+    entry.x = ClampToScreenEdge(x, screen.right);
+    entry.y = ClampToScreenEdge(y, screen.bottom);
+    return CreateIconWindow(entry);
+}
+
+void DeleteIcon(unsigned index) {
+    if (index >= g_icons.size()) return;
+    const IconEntry removed = g_icons[index];
+    if (removed.inSlit && g_plugin.slitWindow) {
+        SendMessageA(g_plugin.slitWindow, SLIT_REMOVE, 0, reinterpret_cast<LPARAM>(removed.hwnd));
+    }
+    // The slit's handling may have re-entered the plugin; find the icon again.
+    const int current = FindIconIndex(removed.hwnd);
+    if (current >= 0) g_icons.erase(g_icons.begin() + current);
+    RemoveSticky(removed.hwnd);
+    DestroyWindow(removed.hwnd);
+}
+
+void DestroyIcons() {
+    // Taken out of the set first, so that messages sent while the windows go
+    // find no entry for them.
+    IconSet dying;
+    dying.swap(g_icons);
+    for (const IconEntry& entry : dying) ReleaseIconWindow(entry);
+    IconSet().swap(g_icons);
+}
+
+void ApplyIconWindowStyle(const IconEntry& entry) {
+    SetWindowLongA(entry.hwnd, GWL_EXSTYLE,
+                   entry.inSlit ? WS_EX_TOOLWINDOW : static_cast<LONG>(kLayeredToolWindow));
+}

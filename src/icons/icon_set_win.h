@@ -1,0 +1,30 @@
+// Creating and removing icon windows. These are the only operations that
+// create or destroy icon windows.
+#pragma once
+
+#include <windows.h>
+
+#include "icons/icon_entry.h"
+
+constexpr UINT_PTR kMediaPollTimer = 12123;
+constexpr UINT kMediaPollPeriodMs = 1000;
+
+// Creates the window for a filled entry and appends a copy of it to the set.
+// Returns false, with the set unchanged, when no window could be made.
+bool CreateIconWindow(const IconEntry& entry);
+
+// Makes a new icon for a dropped file at (x, y), with the look of the last icon.
+// A path too long for the command field makes no icon.
+bool AddIconForPath(const char* path, int x, int y);
+
+// Removes the icon at a valid index; later icons move down one index.
+void DeleteIcon(unsigned index);
+
+// Removes every icon and releases the set's storage.
+void DestroyIcons();
+
+// Sets the entry's window's whole extended style from its inSlit flag.
+void ApplyIconWindowStyle(const IconEntry& entry);
+
+// The index of the first entry with this window, or -1.
+int FindIconIndex(HWND window);

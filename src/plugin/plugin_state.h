@@ -1,0 +1,42 @@
+// The plugin's process-wide objects. They live from beginPlugin to endPlugin
+// and are touched only on the shell's GUI thread.
+#pragma once
+
+#include <windows.h>
+
+#include "icons/icon_entry.h"
+
+struct PluginState {
+    HINSTANCE instance;
+    HWND hostWindow;
+    HWND controllerWindow;
+    HWND slitWindow;
+    bool layeredSupported;
+    ULONG_PTR gdiplusToken;
+    char lastDroppedPath[2048];
+    COLORREF captionCustomColors[16];
+    COLORREF rectCustomColors[16];
+};
+
+extern PluginState g_plugin;
+extern GlobalSettings g_settings;
+extern StyleMetrics g_style;
+extern IconSet g_icons;
+
+// The shell's messages the controller window is registered for, ended by 0.
+extern const UINT kHostMessages[4];
+
+extern const char kControllerClassName[];  // "QuilletController"
+extern const char kIconClassName[];        // "Quillet"
+
+// An icon is docked when it is flagged for the slit and there is a slit.
+inline bool IsDocked(const IconEntry& entry) {
+    return entry.inSlit && g_plugin.slitWindow != nullptr;
+}
+
+// Invalidates the whole window with erasing; the window repaints itself.
+inline void RepaintIcon(const IconEntry& entry) { InvalidateRect(entry.hwnd, nullptr, TRUE); }
+
+// Resets every process-wide object to its state at library load. Tests use it
+// between runs; the plugin itself never needs it.
+void ResetPluginGlobals();

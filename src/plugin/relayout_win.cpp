@@ -1,0 +1,4 @@
+#include "plugin/relayout_win.h"
+
+void RelayoutIcons() {}
+void TakeDroppedFile(const char*) {}

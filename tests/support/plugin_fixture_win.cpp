@@ -1,0 +1,64 @@
+#include "support/plugin_fixture.h"
+
+#include "plugin/plugin_exports.h"
+#include "plugin/plugin_state.h"
+
+namespace {
+
+constexpr char kSlitClass[] = "FakeKorvaneSlit";
+
+LRESULT CALLBACK SlitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= 11001 && message <= 11003) {
+        SlitMessages().push_back(SlitMessage{message, reinterpret_cast<HWND>(lParam)});
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+std::vector<SlitMessage>& SlitMessages() {
+    static std::vector<SlitMessage> messages;
+    return messages;
+}
+
+void PluginTest::SetUp() {
+    ResetFakeHost();
+    ResetPluginGlobals();
+    SlitMessages().clear();
+    instance = GetModuleHandleA(nullptr);
+    Host().stylePath = folder.File("style.rc");
+    Host().extensionsPath = folder.File("extensions.rc");
+    Host().korvanePath = folder.path;
+}
+
+void PluginTest::TearDown() {
+    Stop();
+    PumpMessages();
+    ResetFakeHost();
+}
+
+int PluginTest::Start(HWND slit) {
+    int result = slit ? beginSlitPlugin(instance, slit) : beginPlugin(instance);
+    started = result == 0;
+    PumpMessages();
+    return result;
+}
+
+void PluginTest::Stop() {
+    if (!started) return;
+    started = false;
+    endPlugin(instance);
+}
+
+void PluginTest::WriteStyle(const std::string& text) { WriteTextFile(Host().stylePath, text); }
+
+HWND PluginTest::MakeSlitWindow() {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = SlitWindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kSlitClass;
+    RegisterClassA(&windowClass);  // fails harmlessly when already registered
+    return CreateWindowExA(0, kSlitClass, "slit", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
