@@ -9,7 +9,7 @@ packages=(
   wine wine32:i386
   xvfb x11-utils
   fonts-liberation
-  clang
+  clang libclang-rt-14-dev
 )
 
 missing=()
