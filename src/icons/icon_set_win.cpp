@@ -97,8 +97,7 @@ bool CreateIconWindow(const IconEntry& filled) {
 bool AddIconForPath(const char* path, int x, int y) {
     if (!path || !FitsBuffer(path, sizeof(IconEntry::cmd))) return false;
 
-    static IconEntry entry;  // about 17 KB: kept off the shell's stack
-    entry = IconEntry{};
+    IconEntry entry{};
     CopyText(entry.cmd, path);
     DirectoryOf(path, entry.workingdir);
     if (g_icons.empty()) {

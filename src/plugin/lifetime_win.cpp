@@ -92,6 +92,8 @@ extern "C" void __cdecl endPlugin(HINSTANCE) {
     g_plugin.gdiplusToken = 0;
     UnregisterClassA(kControllerClassName, g_plugin.instance);
     UnregisterClassA(kIconClassName, g_plugin.instance);
+    // A later beginPlugin must not find the slit of an earlier beginSlitPlugin.
+    g_plugin.slitWindow = nullptr;
 }
 
 extern "C" const char* __cdecl pluginInfo(int field) { return PluginInfoText(field); }

@@ -60,6 +60,8 @@ TEST_F(Lifetime, SlitStartRecordsTheSlit) {
     ASSERT_EQ(Start(slit), 0);
     EXPECT_EQ(g_plugin.slitWindow, slit);
     Stop();
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(g_plugin.slitWindow, nullptr);
     DestroyWindow(slit);
 }
 
