@@ -1,4 +1,71 @@
 #include "menu/icon_menu_win.h"
 
-// Filled in with the menu builder.
-void ShowIconMenu(unsigned) {}
+#include <windows.h>
+
+#include "menu/menu_tree.h"
+#include "plugin/host_api.h"
+#include "plugin/plugin_state.h"
+
+namespace {
+
+// The only menu handle kept between builds; submenus live only in the build.
+Menu* iconMenu = nullptr;
+
+void EmitItems(Menu* menu, const std::vector<MenuNode>& nodes) {
+    using Kind = MenuNode::Kind;
+    for (const MenuNode& node : nodes) {
+        switch (node.kind) {
+            case Kind::kItem:
+                MakeMenuItem(menu, node.label.c_str(), node.command.c_str(), node.checked);
+                break;
+            case Kind::kInteger:
+                MakeMenuItemInt(menu, node.label.c_str(), node.command.c_str(), node.value,
+                                node.minimum, node.maximum);
+                break;
+            case Kind::kText:
+                MakeMenuItemString(menu, node.label.c_str(), node.command.c_str(),
+                                   node.text.c_str());
+                break;
+            case Kind::kSubmenu: {
+                Menu* submenu = MakeMenu(node.label.c_str());
+                EmitItems(submenu, node.children);
+                MakeSubmenu(menu, submenu, node.label.c_str());
+                break;
+            }
+            case Kind::kSeparator:
+                MakeMenuNOP(menu, "");
+                break;
+        }
+    }
+}
+
+MenuInputs InputsFor(const IconEntry& entry, unsigned index) {
+    MenuInputs inputs;
+    inputs.index = index;
+    inputs.slitPresent = g_plugin.slitWindow != nullptr;
+    inputs.layeredSupported = g_plugin.layeredSupported;
+    inputs.snapIcons = g_settings.snapIcons != 0;
+    inputs.transparencyEnabled = g_settings.transparencyEnabled != 0;
+    inputs.driveType = IsDriveRoot(entry.cmd) ? GetDriveTypeA(entry.cmd) : DRIVE_UNKNOWN;
+    return inputs;
+}
+
+}  // namespace
+
+void ShowIconMenu(unsigned index) {
+    if (index >= g_icons.size()) return;
+    // The tree is a copy of everything the menu shows, so nothing refers to the
+    // entry once the shell has the menu (showing it may broadcast a command
+    // that adds or removes icons).
+    const IconEntry& entry = g_icons[index];
+    const MenuNode root = BuildIconMenuTree(entry, InputsFor(entry, index));
+
+    if (iconMenu) DelMenu(iconMenu);
+    iconMenu = MakeMenu(root.label.c_str());
+    EmitItems(iconMenu, root.children);
+    ShowMenu(iconMenu);
+}
+
+Menu* CurrentIconMenu() { return iconMenu; }
+
+void ForgetIconMenu() { iconMenu = nullptr; }

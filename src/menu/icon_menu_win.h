@@ -1,5 +1,15 @@
 // The per-icon context menu, built with the shell's menu functions.
 #pragma once
 
+struct Menu;
+
 // Builds the menu of the icon at this index afresh and asks the shell to show it.
+// The root of the previous build is handed to DelMenu first.
 void ShowIconMenu(unsigned index);
+
+// The root of the last build (iconMenu), or null before the first.
+Menu* CurrentIconMenu();
+
+// Drops the record of the last root without deleting it, for a shell that has
+// already deleted every menu (a fresh start).
+void ForgetIconMenu();

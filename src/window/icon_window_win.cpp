@@ -1,8 +1,134 @@
 #include "window/icon_window_win.h"
 
+#include <vector>
+
+#include "common/fixed_text.h"
+#include "drive/drive_win.h"
+#include "icons/icon_set_win.h"
+#include "menu/icon_menu_win.h"
+#include "plugin/host_api.h"
+#include "plugin/plugin_state.h"
+#include "window/launch.h"
+#include "window/render_win.h"
+#include "window/snapping.h"
+
+const IconWindowCalls kDefaultIconWindowCalls = {PaintIcon, ShowIconMenu, EjectDrive,
+                                                 CheckDriveMedia};
+IconWindowCalls g_iconWindowCalls = kDefaultIconWindowCalls;
+
+namespace {
+
+constexpr LPARAM kEdgeSnapDistance = 10;
+constexpr UINT kEdgeSnapWholeMonitor = 1;
+
+bool KeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+// The entry of a window, looked up afresh: every call out of this file may
+// re-enter the plugin and change the set. Null when the window has none.
+IconEntry* EntryOf(HWND window) {
+    const int index = FindIconIndex(window);
+    return index < 0 ? nullptr : &g_icons[static_cast<size_t>(index)];
+}
+
+// Runs after the launch or the menu that the same release caused.
+void ApplyShiftRule(HWND window) {
+    const IconEntry* entry = EntryOf(window);
+    if (!entry || !KeyDown(VK_SHIFT)) return;
+    g_iconWindowCalls.ejectDrive(entry->cmd[0]);
+}
+
+void HandlePositionChanging(HWND window, const IconEntry& entry, WINDOWPOS* position) {
+    if (!position || !IsWindowVisible(window) || IsDocked(entry)) return;
+    const bool snapWindow = entry.snapWindow != 0;
+    if (g_settings.snapIcons) SnapToIcons(window, position);
+    if (snapWindow) SnapWindowToEdge(position, kEdgeSnapDistance, kEdgeSnapWholeMonitor);
+}
+
+void PollMedia(HWND window, char letter) {
+    const int present = g_iconWindowCalls.checkDriveMedia(letter) ? 1 : 0;
+    IconEntry* entry = EntryOf(window);
+    if (!entry || entry->mediaPresent == present) return;
+    entry->mediaPresent = static_cast<unsigned char>(present);
+    RepaintIcon(*entry);
+}
+
+}  // namespace
+
 LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const int found = FindIconIndex(window);
+    // While the window is created, and while it is destroyed after its entry
+    // has gone, there is no entry to read or write.
+    if (found < 0) return DefWindowProcA(window, message, wParam, lParam);
+    const unsigned index = static_cast<unsigned>(found);
+    IconEntry& entry = g_icons[index];
+
+    switch (message) {
+        case WM_PAINT:
+            g_iconWindowCalls.paintIcon(window, entry);
+            return 0;
+        case WM_WINDOWPOSCHANGING:
+            HandlePositionChanging(window, entry, reinterpret_cast<WINDOWPOS*>(lParam));
+            return 0;
+        case WM_WINDOWPOSCHANGED:
+            if (const WINDOWPOS* position = reinterpret_cast<const WINDOWPOS*>(lParam)) {
+                entry.x = position->x;
+                entry.y = position->y;
+            }
+            return 0;
+        case WM_NCHITTEST:
+            return HTCAPTION;
+        case WM_NCLBUTTONDOWN:
+            // Without Ctrl the press is swallowed, so the caption never starts a move.
+            if (IsDocked(entry) || !KeyDown(VK_CONTROL)) return 0;
+            return DefWindowProcA(window, message, wParam, lParam);
+        case WM_NCLBUTTONUP:
+            if (!g_settings.dblClick) LaunchIcon(index);
+            ApplyShiftRule(window);
+            return 0;
+        case WM_NCLBUTTONDBLCLK:
+            if (g_settings.dblClick) LaunchIcon(index);
+            return 0;
+        case WM_NCRBUTTONDOWN:
+            return 0;
+        case WM_NCRBUTTONUP:
+            if (KeyDown(VK_CONTROL)) g_iconWindowCalls.showIconMenu(index);
+            ApplyShiftRule(window);
+            return 0;
+        case WM_TIMER:
+            PollMedia(window, entry.cmd[0]);
+            return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void LaunchIcon(unsigned) {}
-void SnapToIcons(HWND, WINDOWPOS*) {}
+void LaunchIcon(unsigned index) {
+    if (index >= g_icons.size()) return;
+    const IconEntry& entry = g_icons[index];
+    if (IsBroadcastCommand(entry.cmd)) {
+        // The broadcast may delete icons or read the settings again while the
+        // shell still reads the text, so it travels in a copy of its own.
+        char command[sizeof(IconEntry::cmd)];
+        CopyText(command, entry.cmd);
+        SendMessageA(g_plugin.hostWindow, HOST_BROADCAST, 0, reinterpret_cast<LPARAM>(command));
+        return;
+    }
+    char directory[sizeof(IconEntry::workingdir)];
+    LaunchDirectoryOf(entry.cmd, entry.workingdir, directory);
+    KVExecute(nullptr, "", entry.cmd, entry.arguments, directory, 1, true);
+}
+
+void SnapToIcons(HWND window, WINDOWPOS* position) {
+    if (!position) return;
+    std::vector<SnapTarget> targets;
+    targets.reserve(g_icons.size());
+    for (const IconEntry& other : g_icons) {
+        RECT rect{};
+        GetWindowRect(other.hwnd, &rect);
+        targets.push_back(SnapTarget{{rect.left, rect.top, rect.right, rect.bottom},
+                                     other.hwnd == window, IsWindowVisible(other.hwnd) != FALSE});
+    }
+    ProposedPlacement placement = {position->x, position->y, position->cx, position->cy};
+    SnapToNeighbours(placement, targets, g_settings.snapDistance);
+    position->x = placement.x;
+    position->y = placement.y;
+}

@@ -3,7 +3,26 @@
 
 #include <windows.h>
 
+#include "icons/icon_entry.h"
+
 LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Runs the command of the icon at a valid index: a broadcast to the shell for
+// "@" commands, otherwise the shell's launcher.
 void LaunchIcon(unsigned index);
+
+// Moves the proposed position of a moving window flush against the visible
+// icons near it.
 void SnapToIcons(HWND window, WINDOWPOS* position);
+
+// What the icon window calls in the renderer, the menu and the drive code.
+// Tests put recorders here; the plugin itself never changes them.
+struct IconWindowCalls {
+    void (*paintIcon)(HWND window, const IconEntry& entry);
+    void (*showIconMenu)(unsigned index);
+    void (*ejectDrive)(char letter);
+    int (*checkDriveMedia)(char letter);
+};
+
+extern const IconWindowCalls kDefaultIconWindowCalls;
+extern IconWindowCalls g_iconWindowCalls;
