@@ -7,6 +7,7 @@
 #include "icons/icon_set_win.h"
 #include "icons/settings_win.h"
 #include "icons/style_win.h"
+#include "menu/icon_menu_win.h"
 #include "plugin/controller_win.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_info.h"
@@ -45,9 +46,13 @@ void ResetPluginGlobals() {
     g_settings = GlobalSettings{};
     g_style = StyleMetrics{};
     IconSet().swap(g_icons);
+    ForgetIconMenu();
 }
 
 extern "C" int __cdecl beginPlugin(HINSTANCE instance) {
+    // A menu kept from an earlier run may be gone with the shell's menus by
+    // now: the first build of this run hands nothing to DelMenu.
+    ForgetIconMenu();
     g_plugin.instance = instance;
     g_plugin.hostWindow = GetKVWnd();
 

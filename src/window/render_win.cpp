@@ -1,8 +1,243 @@
 #include "window/render_win.h"
 
-// Filled in with the renderer.
-void PaintIcon(HWND window, const IconEntry&) {
-    PAINTSTRUCT paint;
-    BeginPaint(window, &paint);
-    EndPaint(window, &paint);
+#include <cstring>
+#include <vector>
+
+#include "common/fixed_text.h"
+#include "plugin/host_api.h"
+#include "plugin/plugin_state.h"
+#include "window/caption_win.h"
+#include "window/effects.h"
+#include "window/gdi_guards_win.h"
+#include "window/picture_source.h"
+#include "window/wide_text_win.h"
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+static_assert(sizeof(EffectMatrix) == sizeof(ColorMatrix), "the effect matrix is GDI+'s layout");
+
+namespace {
+
+int Inset() { return g_style.bevelWidth + g_style.borderWidth; }
+
+// The style's texture exists once the style has been read.
+int PlateGradientType() { return g_style.texture ? g_style.texture->gradientType : 0; }
+
+void DrawPlate(GpGraphics* canvas, const RECT& client) {
+    const float clientWidth = static_cast<float>(client.right - client.left);
+    const float clientHeight = static_cast<float>(client.bottom - client.top);
+    const float borderWidth = static_cast<float>(g_style.borderWidth);
+
+    GdipPen pen;
+    GdipCreatePen1(ShellColorToArgb(g_style.borderColor), borderWidth, UnitWorld, pen.Put());
+
+    const PlateGradient gradient = PlateGradientFor(
+        PlateGradientType(),
+        {static_cast<float>(client.left), static_cast<float>(client.top), clientWidth, clientHeight});
+    const RectF brushRect(gradient.brushRect.x, gradient.brushRect.y, gradient.brushRect.width,
+                          gradient.brushRect.height);
+    const ARGB start = ShellColorToArgb(g_style.buttonColor);
+    const ARGB end = gradient.flat ? start : ShellColorToArgb(g_style.buttonColorTo);
+    GdipLineBrush brush;
+    GdipCreateLineBrushFromRect(&brushRect, start, end,
+                                static_cast<LinearGradientMode>(gradient.mode), WrapModeTile,
+                                brush.Put());
+    GdipSetLineWrapMode(brush.Get(), WrapModeTileFlipXY);
+    GdipSetLineColors(brush.Get(), start, end);
+
+    const int inset = Inset();
+    GdipFillRectangleI(canvas, brush.Get(), 0, 0, client.right + 2 * inset,
+                       client.bottom + 2 * inset);
+    GdipDrawRectangle(canvas, pen.Get(), 0.0f, 0.0f, clientWidth - borderWidth,
+                      clientHeight - borderWidth);
+}
+
+void MakeEffectAttributes(const IconEntry& entry, GdipImageAttributes& attributes) {
+    const EffectMatrix effect = BuildEffectMatrix(entry.saturation, entry.hue);
+    ColorMatrix matrix;
+    std::memcpy(&matrix, &effect, sizeof matrix);
+    GdipCreateImageAttributes(attributes.Put());
+    GdipSetImageAttributesColorMatrix(attributes.Get(), ColorAdjustTypeDefault, TRUE, &matrix,
+                                      nullptr, ColorMatrixFlagsDefault);
+}
+
+// Rotates and flips the picture in place and gives its size afterwards.
+void RotateFlip(GpImage* picture, const IconEntry& entry, UINT& width, UINT& height) {
+    GdipImageRotateFlip(picture, static_cast<RotateFlipType>(entry.rotateFlip));
+    width = height = 0;
+    GdipGetImageWidth(picture, &width);
+    GdipGetImageHeight(picture, &height);
+}
+
+PictureRoute DrawImageFile(GpGraphics* canvas, const IconEntry& entry, const char* path) {
+    GdipImageAttributes attributes;
+    MakeEffectAttributes(entry, attributes);
+    wchar_t widePath[kPathBytes];
+    ToWideText(path, widePath);
+    GdipBitmap picture;
+    GdipCreateBitmapFromFile(widePath, picture.Put());
+    if (!picture) return PictureRoute::kNone;
+    UINT width, height;
+    RotateFlip(picture.Get(), entry, width, height);
+    const int inset = Inset();
+    GdipDrawImageRectRectI(canvas, picture.Get(), inset, inset, entry.size, entry.size, 0, 0,
+                           static_cast<INT>(width), static_cast<INT>(height), UnitPixel,
+                           attributes.Get(), nullptr, nullptr);
+    return PictureRoute::kImageFile;
+}
+
+HICON ObtainIcon(PictureSource& source, int size) {
+    switch (source.kind) {
+        case PictureKind::kIconFile:
+            return static_cast<HICON>(
+                LoadImageA(nullptr, source.path, IMAGE_ICON, size, size, LR_LOADFROMFILE));
+        case PictureKind::kFirstIcon: {
+            HICON large = nullptr, small = nullptr;
+            ExtractIconExA(source.path, 0, source.largeIcon ? &large : nullptr,
+                           source.largeIcon ? nullptr : &small, 1);
+            return source.largeIcon ? large : small;
+        }
+        case PictureKind::kAssociatedIcon: {
+            WORD index = 0;
+            // May write another path into the working copy (260 bytes).
+            return ExtractAssociatedIconA(nullptr, source.path, &index);
+        }
+        case PictureKind::kImageFile: break;
+    }
+    return nullptr;
+}
+
+// A 32-bit icon keeps its alpha in the fourth byte of its colour bitmap, which
+// GDI+ reads as an alpha-less format. The copy is the memory of the ARGB view
+// over those pixels; it outlives every use of the view.
+struct ArgbView {
+    std::vector<BYTE> pixels;
+    GdipBitmap bitmap;
+    bool partialAlpha = false;
+};
+
+void MakeArgbView(GpBitmap* colorBitmap, ArgbView& view) {
+    UINT width = 0, height = 0;
+    PixelFormat format = 0;
+    GdipGetImageWidth(colorBitmap, &width);
+    GdipGetImageHeight(colorBitmap, &height);
+    GdipGetImagePixelFormat(colorBitmap, &format);
+    if (width == 0 || height == 0) return;
+    const GpRect area(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    LockedPixels locked(colorBitmap, area, format);
+    if (!locked.Locked() || GetPixelFormatSize(format) != 32) return;
+
+    const BitmapData& data = locked.Data();
+    const std::size_t rowBytes = static_cast<std::size_t>(data.Width) * 4;
+    view.pixels.resize(rowBytes * data.Height);
+    const BYTE* source = static_cast<const BYTE*>(data.Scan0);
+    for (UINT y = 0; y < data.Height; ++y) {
+        std::memcpy(&view.pixels[y * rowBytes], source + static_cast<std::ptrdiff_t>(y) * data.Stride,
+                    rowBytes);
+    }
+    locked.Unlock();
+    GdipCreateBitmapFromScan0(static_cast<INT>(data.Width), static_cast<INT>(data.Height),
+                              static_cast<INT>(rowBytes), PixelFormat32bppARGB, view.pixels.data(),
+                              view.bitmap.Put());
+    view.partialAlpha = HasPartialAlpha(view.pixels.data(), static_cast<int>(data.Width),
+                                        static_cast<int>(data.Height), static_cast<int>(rowBytes));
+}
+
+PictureRoute DrawIconHandle(GpGraphics* canvas, const IconEntry& entry, HICON icon) {
+    IconBitmaps iconBitmaps(icon);
+    GdipBitmap colorBitmap;
+    if (iconBitmaps.Color()) GdipCreateBitmapFromHBITMAP(iconBitmaps.Color(), nullptr, colorBitmap.Put());
+    iconBitmaps.Release();
+
+    ArgbView view;
+    if (colorBitmap) MakeArgbView(colorBitmap.Get(), view);
+
+    GdipImageAttributes attributes;
+    MakeEffectAttributes(entry, attributes);
+    const int inset = Inset();
+    UINT width, height;
+    if (view.partialAlpha && view.bitmap) {
+        RotateFlip(view.bitmap.Get(), entry, width, height);
+        const REAL edge = static_cast<REAL>(entry.size);
+        GdipDrawImageRectRect(canvas, view.bitmap.Get(), static_cast<REAL>(inset),
+                              static_cast<REAL>(inset), edge, edge, 0.0f, 0.0f,
+                              static_cast<REAL>(width), static_cast<REAL>(height), UnitPixel,
+                              attributes.Get(), nullptr, nullptr);
+        return PictureRoute::kArgbView;
+    }
+    // Without real alpha the icon's mask gives the transparency.
+    GdipBitmap masked;
+    GdipCreateBitmapFromHICON(icon, masked.Put());
+    if (!masked) return PictureRoute::kNone;
+    RotateFlip(masked.Get(), entry, width, height);
+    GdipDrawImageRectRectI(canvas, masked.Get(), inset, inset, entry.size, entry.size, 0, 0,
+                           static_cast<INT>(width), static_cast<INT>(height), UnitPixel,
+                           attributes.Get(), nullptr, nullptr);
+    return PictureRoute::kIconMask;
+}
+
+PictureRoute DrawPicture(GpGraphics* canvas, const IconEntry& entry) {
+    char shellDirectory[kPathBytes] = {};
+    GetKorvanePath(shellDirectory, sizeof shellDirectory);
+    shellDirectory[sizeof shellDirectory - 1] = '\0';
+    PictureSource source = SelectPictureSource(entry, shellDirectory);
+    if (source.kind == PictureKind::kImageFile) return DrawImageFile(canvas, entry, source.path);
+    IconHandle icon(ObtainIcon(source, entry.size));
+    return icon ? DrawIconHandle(canvas, entry, icon.Get()) : PictureRoute::kNone;
+}
+
+}  // namespace
+
+PictureRoute DrawIconLayers(GpGraphics* canvas, const IconEntry& entry, const RECT& client) {
+    if (!(entry.transBack && g_plugin.layeredSupported)) DrawPlate(canvas, client);
+    const PictureRoute route = DrawPicture(canvas, entry);
+    if (entry.captionDisplay > 0 && entry.size >= 24) {
+        DrawCaption(canvas, entry, static_cast<float>(client.right - client.left),
+                    static_cast<float>(client.bottom - client.top));
+    }
+    return route;
+}
+
+BOOL PresentCanvas(HWND window, GpBitmap* canvas, int x, int y, bool slitMode) {
+    ScreenDc screen;
+    MemoryDc memory(CreateCompatibleDC(screen.Get()));
+    GdiBitmap bitmap;
+    GdipCreateHBITMAPFromBitmap(canvas, bitmap.Put(), 0);
+    SelectedObject selected(memory.Get(), bitmap.Get());
+
+    if (slitMode) {
+        SetWindowLongA(window, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+        GdipGraphics onWindow;
+        GdipCreateFromHWND(window, onWindow.Put());
+        GdipDrawImageI(onWindow.Get(), canvas, 0, 0);
+    }
+
+    UINT width = 0, height = 0;
+    GdipGetImageWidth(canvas, &width);
+    GdipGetImageHeight(canvas, &height);
+    POINT destination{x, y};
+    POINT origin{0, 0};
+    SIZE size{static_cast<LONG>(width), static_cast<LONG>(height)};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    return UpdateLayeredWindow(window, screen.Get(), &destination, &size, memory.Get(), &origin,
+                               0xFF00FF, &blend, ULW_ALPHA);
+}
+
+void PaintIcon(HWND window, const IconEntry& entry) {
+    const int edge = IconWindowEdge(entry.size, g_style);
+    GdipBitmap canvas;
+    GdipCreateBitmapFromScan0(edge, edge, 0, PixelFormat32bppARGB, nullptr, canvas.Put());
+    GdipGraphics graphics;
+    if (canvas) GdipGetImageGraphicsContext(canvas.Get(), graphics.Put());
+
+    PaintRequest paint(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    // Without a canvas (an edge GDI+ cannot make) there is nothing to present.
+    if (!graphics) return;
+    DrawIconLayers(graphics.Get(), entry, client);
+
+    if (entry.inSlit) PresentCanvas(window, canvas.Get(), entry.x, entry.y, true);
+    PresentCanvas(window, canvas.Get(), entry.x, entry.y, false);
 }

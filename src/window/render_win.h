@@ -4,7 +4,27 @@
 
 #include <windows.h>
 
+#include <gdiplus.h>
+
 #include "icons/icon_entry.h"
 
 // Paints the window for its entry; calls BeginPaint and EndPaint itself.
 void PaintIcon(HWND window, const IconEntry& entry);
+
+// How the picture of a paint reached the canvas.
+enum class PictureRoute {
+    kNone,       // no picture: missing, undecodable or no icon handle
+    kImageFile,  // decoded image file
+    kArgbView,   // icon pixels with real alpha, through the ARGB view
+    kIconMask,   // icon handle, transparent where its mask is
+};
+
+// Draws the plate, the picture and the caption of the entry through the
+// canvas's drawing context, laid out on the window's client rectangle. The
+// canvas is size + 2 x (bevelWidth + borderWidth) pixels square.
+PictureRoute DrawIconLayers(Gdiplus::GpGraphics* canvas, const IconEntry& entry, const RECT& client);
+
+// Pushes the canvas to the window with a layered update at (x, y). In slit
+// mode the window first loses its layered style and gets the canvas drawn
+// onto it directly. Gives the layered update's result.
+BOOL PresentCanvas(HWND window, Gdiplus::GpBitmap* canvas, int x, int y, bool slitMode);

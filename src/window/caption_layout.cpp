@@ -1,0 +1,60 @@
+#include "window/caption_layout.h"
+
+namespace {
+
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+
+constexpr const char* kTextColorKeys[] = {"menu.title.textcolor:", "menu.frame.textcolor:",
+                                          "toolbar.textcolor:", "toolbar.label.textcolor:"};
+constexpr const char* kRectColorKeys[] = {"menu.title.color:", "menu.frame.color:",
+                                          "toolbar.color:", "toolbar.label.color:"};
+
+const char* KeyFor(int32_t source, const char* const (&keys)[4]) {
+    return source >= 1 && source <= 4 ? keys[source - 1] : nullptr;
+}
+
+uint32_t ColorFrom(int32_t source, ShellColor own, const char* const (&keys)[4],
+                   const StyleColorReader& readStyleColor) {
+    if (source == 0) return ShellColorToArgb(own);
+    const char* key = KeyFor(source, keys);
+    if (!key) return kOpaqueBlack;
+    return ShellColorToArgb(readStyleColor(key));
+}
+
+}  // namespace
+
+FloatRect LayoutCaption(int32_t position, float measuredWidth, float measuredHeight,
+                        float clientWidth, float clientHeight, int32_t bevelWidth,
+                        int32_t borderWidth) {
+    const float bevel = static_cast<float>(bevelWidth);
+    const float border = static_cast<float>(borderWidth);
+    const float centredX = clientWidth * 0.5f - measuredWidth * 0.5f;
+    const float centredY = clientHeight * 0.5f - measuredHeight * 0.5f;
+    switch (position) {
+        case 1: return {centredX, clientHeight - measuredHeight - border - bevel, measuredWidth, measuredHeight};
+        case 2: return {centredX, border, measuredWidth, measuredHeight};
+        case 3: return {clientWidth - measuredWidth - border - bevel, centredY, measuredWidth, measuredHeight};
+        case 4: return {border, centredY, measuredWidth, measuredHeight};
+        default: return {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+}
+
+int CaptionFontStyle(const IconEntry& entry) {
+    int style = 0;
+    if (entry.captionWeight > 40) style |= 1;
+    if (entry.italic == 1) style |= 2;
+    if (entry.underline == 1) style |= 4;
+    if (entry.strikeout == 1) style |= 8;
+    return style;
+}
+
+const char* CaptionTextColorKey(int32_t source) { return KeyFor(source, kTextColorKeys); }
+const char* CaptionRectColorKey(int32_t source) { return KeyFor(source, kRectColorKeys); }
+
+uint32_t CaptionTextArgb(const IconEntry& entry, const StyleColorReader& readStyleColor) {
+    return ColorFrom(entry.typeCapColor, entry.captionColor, kTextColorKeys, readStyleColor);
+}
+
+uint32_t CaptionRectArgb(const IconEntry& entry, const StyleColorReader& readStyleColor) {
+    return ColorFrom(entry.typeRectColor, entry.rectColor, kRectColorKeys, readStyleColor);
+}

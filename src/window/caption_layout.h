@@ -1,0 +1,30 @@
+// Where a caption goes, its font style bits and where its colours come from.
+// Pure logic.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "icons/icon_entry.h"
+#include "window/effects.h"
+
+// captionDisplay: 1 bottom, 2 top, 3 right, 4 left; any other value gives an
+// empty rectangle at the origin.
+FloatRect LayoutCaption(int32_t position, float measuredWidth, float measuredHeight,
+                        float clientWidth, float clientHeight, int32_t bevelWidth,
+                        int32_t borderWidth);
+
+// GDI+'s FontStyle bits: bold above weight 40, italic, underline, strikeout.
+int CaptionFontStyle(const IconEntry& entry);
+
+// The style key of a colour source 1 to 4, or null for 0 and unknown values.
+const char* CaptionTextColorKey(int32_t source);
+const char* CaptionRectColorKey(int32_t source);
+
+// Reads a shell colour for a style key (white when the key is absent).
+using StyleColorReader = std::function<ShellColor(const char* key)>;
+
+// The caption's text and rectangle colours as opaque ARGB: the user's own for
+// source 0, a style colour for 1 to 4 (read afresh), opaque black otherwise.
+uint32_t CaptionTextArgb(const IconEntry& entry, const StyleColorReader& readStyleColor);
+uint32_t CaptionRectArgb(const IconEntry& entry, const StyleColorReader& readStyleColor);

@@ -1,0 +1,73 @@
+#include "window/caption_win.h"
+
+#include "common/fixed_text.h"
+#include "plugin/host_api.h"
+#include "plugin/plugin_state.h"
+#include "window/caption_layout.h"
+#include "window/gdi_guards_win.h"
+#include "window/wide_text_win.h"
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+// Style colours are read from the current style file at every paint.
+ShellColor ReadStyleColor(const char* key) {
+    char styleFile[kPathBytes];
+    CopyText(styleFile, stylePath(nullptr));
+    return ReadColor(styleFile, key, "#FFFFFF");
+}
+
+}  // namespace
+
+void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
+                 float clientHeight) {
+    const StyleColorReader styleColor = ReadStyleColor;
+    const ARGB textColor = CaptionTextArgb(entry, styleColor);
+
+    wchar_t fontName[kCaptionUnits];
+    ToWideText(entry.captionFont, fontName);
+    GdipFontFamily family;
+    GdipCreateFontFamilyFromName(fontName, nullptr, family.Put());
+    GdipFont font;
+    if (family) {
+        GdipCreateFont(family.Get(), static_cast<REAL>(entry.captionSize), CaptionFontStyle(entry),
+                       UnitPixel, font.Put());
+    }
+    GdipSolidBrush textBrush;
+    GdipCreateSolidFill(textColor, textBrush.Put());
+    GdipStringFormat format;
+    GdipCreateStringFormat(StringFormatFlagsNoClip, 0, format.Put());
+    GdipSetStringFormatAlign(format.Get(), StringAlignmentCenter);
+
+    wchar_t text[kCaptionUnits];
+    const int textUnits = ToWideText(entry.caption, text);
+    const RectF unbounded(0.0f, 0.0f, 0.0f, 0.0f);
+    RectF measured(0.0f, 0.0f, 0.0f, 0.0f);
+    if (font) {
+        GdipMeasureString(canvas, text, textUnits, font.Get(), &unbounded, format.Get(), &measured,
+                          nullptr, nullptr);
+    }
+    const FloatRect place = LayoutCaption(entry.captionDisplay, measured.Width, measured.Height,
+                                          clientWidth, clientHeight, g_style.bevelWidth,
+                                          g_style.borderWidth);
+
+    const ARGB rectColor = CaptionRectArgb(entry, styleColor);
+    GdipPen pen;
+    GdipCreatePen1(rectColor, 1.0f, UnitWorld, pen.Put());
+    GdipSolidBrush rectBrush;
+    GdipCreateSolidFill(rectColor, rectBrush.Put());
+
+    if (entry.captionAngle != 0) {
+        GdipRotateWorldTransform(canvas, -static_cast<REAL>(entry.captionAngle), MatrixOrderPrepend);
+    }
+    if (entry.rectDisp == 1) {
+        GdipDrawRectangle(canvas, pen.Get(), place.x, place.y, place.width, place.height);
+        GdipFillRectangle(canvas, rectBrush.Get(), place.x, place.y, place.width, place.height);
+    }
+    if (font) {
+        const RectF layout(place.x, place.y, place.width, place.height);
+        GdipDrawString(canvas, text, textUnits, font.Get(), &layout, format.Get(), textBrush.Get());
+    }
+}

@@ -1,0 +1,177 @@
+// Paint benchmark: the time of one PaintIcon of a 48-pixel icon from a PNG, an
+// ICO, an EXE and with a caption, beside the floor of presenting a blank
+// canvas of the same size with UpdateLayeredWindow; then the process's memory
+// before and after 10,000 paints of each source. Prints figures only.
+//   paint_bench.exe [PAINTS_FOR_TIMING [PAINTS_FOR_MEMORY]]
+#include <windows.h>
+
+#include <gdiplus.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/fixed_text.h"
+#include "icons/icon_set_win.h"
+#include "plugin/plugin_exports.h"
+#include "plugin/plugin_state.h"
+#include "support/fake_host.h"
+#include "support/render_support.h"
+#include "window/gdi_guards_win.h"
+#include "window/render_win.h"
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+constexpr int kSize = 48;
+constexpr int kLeakPaints = 10000;
+
+double Seconds() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+SIZE_T PagefileUsage() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PagefileUsage;
+}
+
+struct Source {
+    const char* name;
+    int index;  // into the icon set
+};
+
+void PaintTimes(int index, int count) {
+    for (int i = 0; i < count; ++i) {
+        IconEntry& entry = g_icons[static_cast<size_t>(index)];
+        PaintIcon(entry.hwnd, entry);
+    }
+}
+
+// The least a paint can do: a blank canvas of the icon's edge, presented.
+void PresentBlank(HWND window, int count) {
+    const int edge = IconWindowEdge(kSize, g_style);
+    for (int i = 0; i < count; ++i) {
+        GdipBitmap canvas;
+        GdipCreateBitmapFromScan0(edge, edge, 0, PixelFormat32bppARGB, nullptr, canvas.Put());
+        PresentCanvas(window, canvas.Get(), 100, 100, false);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int timedPaints = argc > 1 ? std::atoi(argv[1]) : 2000;
+    TempFolder folder;
+    Host().stylePath = folder.File("style.rc");
+    Host().korvanePath = folder.path;
+    WriteTextFile(Host().stylePath, "toolbar.button: Flat Gradient Vertical\nbevelWidth: 1\nborderWidth: 1\n");
+    if (beginPlugin(GetModuleHandleA(nullptr)) != 0) return 1;
+
+    Pixels picture = Solid(kSize, kSize, 0xFF3080E0u);
+    for (int i = 0; i < kSize; ++i) picture.argb[i * kSize + i] = 0x80FFFFFFu;
+    WritePng(folder.File("bench.png"), picture);
+    IconImage icon{picture, {}};
+    WriteIconFile(folder.File("bench.ico"), {icon});
+    WriteProgramWithIcon(folder.File("bench.exe"), {icon, OpaqueIcon(32, 0xFF20C040u)});
+
+    IconEntry base{};
+    base.size = kSize;
+    base.saturation = 255;
+    base.x = 100;
+    base.y = 100;
+    CopyText(base.captionFont, "Arial");
+    base.captionSize = 11;
+    base.captionWeight = 40;
+    IconEntry png = base, ico = base, exe = base, captioned = base;
+    CopyText(png.ico, folder.File("bench.png").c_str());
+    CopyText(ico.ico, folder.File("bench.ico").c_str());
+    CopyText(exe.cmd, folder.File("bench.exe").c_str());
+    captioned = png;
+    CopyText(captioned.caption, "Bench");
+    captioned.captionDisplay = 1;
+    captioned.rectDisp = 1;
+    for (const IconEntry* entry : {&png, &ico, &exe, &captioned}) CreateIconWindow(*entry);
+    PumpMessages();
+    const Source sources[] = {{"PNG", 0}, {"ICO", 1}, {"EXE", 2}, {"PNG + caption", 3}};
+
+    PresentBlank(g_icons[0].hwnd, 50);
+    double start = Seconds();
+    PresentBlank(g_icons[0].hwnd, timedPaints);
+    const double floorMs = (Seconds() - start) * 1000.0 / timedPaints;
+    std::printf("paint of a %d-pixel icon, mean of %d paints under Wine\n", kSize, timedPaints);
+    std::printf("  %-16s %8.3f ms\n", "floor (blank)", floorMs);
+    for (const Source& source : sources) {
+        PaintTimes(source.index, 50);
+        start = Seconds();
+        PaintTimes(source.index, timedPaints);
+        const double ms = (Seconds() - start) * 1000.0 / timedPaints;
+        std::printf("  %-16s %8.3f ms  %5.2fx floor\n", source.name, ms, ms / floorMs);
+    }
+
+    // Presenting to a shown window costs most of a paint under Wine; the
+    // windows are hidden for the long run, which still makes every object.
+    for (const IconEntry& entry : g_icons) ShowWindow(entry.hwnd, SW_HIDE);
+    PumpMessages();
+    const int leakPaints = argc > 2 ? std::atoi(argv[2]) : kLeakPaints;
+    std::printf("memory (PagefileUsage) around %d paints of each source, windows hidden\n", leakPaints);
+    bool allWithin = true;
+    for (const Source& source : sources) {
+        PaintTimes(source.index, 200);
+        const SIZE_T before = PagefileUsage();
+        start = Seconds();
+        PaintTimes(source.index, leakPaints);
+        const double ms = (Seconds() - start) * 1000.0 / leakPaints;
+        const SIZE_T after = PagefileUsage();
+        const double growthKb = (static_cast<double>(after) - static_cast<double>(before)) / 1024.0;
+        allWithin = allWithin && growthKb < 1024.0;
+        std::printf("  %-16s before %8zu KB  after %8zu KB  growth %8.1f KB  (%.3f ms a paint)\n",
+                    source.name, before / 1024, after / 1024, growthKb, ms);
+    }
+    std::printf("memory growth %s 1 MB for every source\n", allWithin ? "under" : "NOT under");
+
+    // Where growth comes from: the composition alone, and the presentation alone.
+    SIZE_T before = PagefileUsage();
+    for (int i = 0; i < leakPaints; ++i) RenderEntry(g_icons[1]);
+    std::printf("  %-16s growth %8.1f KB\n", "ICO compose only",
+                (static_cast<double>(PagefileUsage()) - static_cast<double>(before)) / 1024.0);
+    before = PagefileUsage();
+    PresentBlank(g_icons[1].hwnd, leakPaints);
+    std::printf("  %-16s growth %8.1f KB\n", "blank present",
+                (static_cast<double>(PagefileUsage()) - static_cast<double>(before)) / 1024.0);
+    {
+        // UpdateLayeredWindow alone, with one bitmap made beforehand.
+        const int edge = IconWindowEdge(kSize, g_style);
+        GdipBitmap canvas;
+        GdipCreateBitmapFromScan0(edge, edge, 0, PixelFormat32bppARGB, nullptr, canvas.Put());
+        ScreenDc screen;
+        MemoryDc memory(CreateCompatibleDC(screen.Get()));
+        GdiBitmap bitmap;
+        GdipCreateHBITMAPFromBitmap(canvas.Get(), bitmap.Put(), 0);
+        SelectedObject selected(memory.Get(), bitmap.Get());
+        POINT destination{100, 100}, origin{0, 0};
+        SIZE size{edge, edge};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        before = PagefileUsage();
+        for (int i = 0; i < leakPaints; ++i) {
+            UpdateLayeredWindow(g_icons[1].hwnd, screen.Get(), &destination, &size, memory.Get(),
+                                &origin, 0xFF00FF, &blend, ULW_ALPHA);
+        }
+        std::printf("  %-16s growth %8.1f KB\n", "bare layered update",
+                    (static_cast<double>(PagefileUsage()) - static_cast<double>(before)) / 1024.0);
+    }
+    endPlugin(GetModuleHandleA(nullptr));
+    return 0;
+}

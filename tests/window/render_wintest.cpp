@@ -1,0 +1,352 @@
+// Painting icons under Wine: the plate, the picture from each source with its
+// effects, and the presentation, read back from the canvas and the screen.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "common/fixed_text.h"
+#include "icons/icon_set_win.h"
+#include "icons/style_win.h"
+#include "plugin/plugin_state.h"
+#include "support/plugin_fixture.h"
+#include "support/render_support.h"
+#include "rc_store.h"
+#include "window/render_win.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu,
+                   kWhite = 0xFFFFFFFFu, kMagenta = 0xFFFF00FFu;
+constexpr uint32_t kPlateStart = 0xFF204060u, kPlateEnd = 0xFFE0C0A0u, kBorder = 0xFF10F010u;
+
+#define EXPECT_COLOR(actual, expected, tolerance)                                           \
+    EXPECT_PRED3(ColorMatch, actual, expected, tolerance)                                  \
+        << "actual " << ArgbText(actual) << ", expected " << ArgbText(expected)
+
+// Bevel 1 and border 1: a picture of size 32 sits at (2, 2) on a 36-pixel canvas.
+class RenderTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        WriteStyle(Style("Flat Gradient Vertical"));
+        ASSERT_EQ(Start(), 0);
+        entry = std::make_unique<IconEntry>();
+        entry->size = 32;
+        entry->saturation = 255;
+        CopyText(entry->cmd, "@Quillet About");
+        CopyText(entry->ico, folder.File("missing.png").c_str());
+    }
+
+    static std::string Style(const std::string& texture) {
+        return "toolbar.button: " + texture +
+               "\ntoolbar.button.color: #204060\ntoolbar.button.colorTo: #E0C0A0\n"
+               "borderColor: #10F010\nbevelWidth: 1\nborderWidth: 1\n";
+    }
+
+    // The stand-in readers notice a changed file by its time and size, and
+    // these styles differ in neither.
+    void UseStyle(const std::string& texture) {
+        WriteStyle(Style(texture));
+        RcClearCache();
+        ReadStyle();
+    }
+
+    void UsePicture(const std::string& name) { CopyText(entry->ico, folder.File(name).c_str()); }
+
+    // A 64 x 32 picture: red, green over blue, white in its quarters.
+    std::string WriteQuarterPicture(const std::string& name) {
+        Pixels picture = Solid(64, 32, 0);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool right = x >= 32, bottom = y >= 16;
+                picture.argb[y * 64 + x] = bottom ? (right ? kWhite : kBlue) : (right ? kGreen : kRed);
+            }
+        }
+        WritePng(folder.File(name), picture);
+        return name;
+    }
+
+    std::unique_ptr<IconEntry> entry;
+};
+
+
+
+TEST_F(RenderTest, TransparentBackgroundNeedsTheLayeredCapability) {
+    WritePng(folder.File("red.png"), Solid(32, 32, kRed));
+    UsePicture("red.png");
+    struct Case {
+        bool transBack, layered, plate;
+    };
+    const Case cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "transBack " << c.transBack << " layered " << c.layered);
+        entry->transBack = c.transBack;
+        g_plugin.layeredSupported = c.layered;
+        const Pixels canvas = RenderEntry(*entry);
+        ASSERT_EQ(canvas.width, 36);
+        int outsideOpaque = 0, outsideClear = 0;
+        for (int y = 0; y < 36; ++y) {
+            for (int x = 0; x < 36; ++x) {
+                const bool inPicture = x >= 2 && x < 34 && y >= 2 && y < 34;
+                if (inPicture) {
+                    EXPECT_COLOR(canvas.At(x, y), kRed, 3);
+                } else {
+                    outsideOpaque += AlphaOf(canvas.At(x, y)) == 255;
+                    outsideClear += AlphaOf(canvas.At(x, y)) == 0;
+                }
+            }
+        }
+        const int outside = 36 * 36 - 32 * 32;
+        EXPECT_EQ(c.plate ? outsideOpaque : outsideClear, outside);
+        if (c.plate) EXPECT_COLOR(canvas.At(0, 18), kBorder, 3);
+    }
+}
+
+TEST_F(RenderTest, PlateGradientByTextureAndBorder) {
+    // No picture: the missing file leaves the plate alone.
+    struct Case {
+        const char* texture;
+        uint32_t top, middle, bottom;  // down the middle column, inside the border
+    };
+    const Case cases[] = {
+        {"Flat Gradient Vertical", kPlateStart, 0, kPlateEnd},
+        {"Flat Gradient Elliptic", kPlateStart, kPlateEnd, kPlateStart},
+        {"Flat Solid", kPlateStart, kPlateStart, kPlateStart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texture);
+        UseStyle(c.texture);
+        const Pixels canvas = RenderEntry(*entry);
+        // The rows next to the border are a pixel or two into the gradient.
+        EXPECT_COLOR(canvas.At(18, 1), c.top, 24);
+        EXPECT_COLOR(canvas.At(18, 34), c.bottom, 24);
+        if (c.middle) EXPECT_COLOR(canvas.At(18, 17), c.middle, 12);
+        for (const POINT& edge : {POINT{0, 18}, POINT{35, 18}, POINT{18, 0}, POINT{18, 35}}) {
+            EXPECT_COLOR(canvas.At(edge.x, edge.y), kBorder, 3) << edge.x << "," << edge.y;
+        }
+    }
+    // A vertical gradient changes down a column and not along a row.
+    UseStyle("Flat Gradient Vertical");
+    const Pixels canvas = RenderEntry(*entry);
+    EXPECT_COLOR(canvas.At(5, 10), canvas.At(30, 10), 2);
+    EXPECT_GT(RedOf(canvas.At(18, 25)), RedOf(canvas.At(18, 10)) + 40);
+}
+
+TEST_F(RenderTest, SaturationGreysByLuminanceAndHueFadesThePicture) {
+    WritePng(folder.File("colour.png"), Solid(32, 32, 0xFFC86432u));  // 200, 100, 50
+    UsePicture("colour.png");
+    UseStyle("Flat Solid");
+    const int grey = static_cast<int>(0.3086 * 200 + 0.6094 * 100 + 0.082 * 50 + 0.5);
+    const uint32_t greyArgb = 0xFF000000u | grey << 16 | grey << 8 | grey;
+    struct Case {
+        int saturation, hue;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {255, 0, 0xFFC86432u},
+        {0, 0, greyArgb},
+        {255, 255, kPlateStart},  // gone: the plate shows through
+        {255, 128, 0xFF000000u | ((200 * 127 + 0x20 * 128) / 255) << 16 |
+                       ((100 * 127 + 0x40 * 128) / 255) << 8 | ((50 * 127 + 0x60 * 128) / 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "saturation " << c.saturation << " hue " << c.hue);
+        entry->saturation = c.saturation;
+        entry->hue = c.hue;
+        const Pixels canvas = RenderEntry(*entry);
+        EXPECT_COLOR(canvas.At(18, 18), c.expected, 4);
+        EXPECT_COLOR(canvas.At(0, 18), kBorder, 3);  // the plate keeps its colours
+    }
+}
+
+TEST_F(RenderTest, RotateFlipModesOfAWidePicture) {
+    UsePicture(WriteQuarterPicture("quarters.png"));
+    entry->transBack = 1;
+    struct Case {
+        int mode;
+        uint32_t topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {0, kRed, kGreen, kBlue, kWhite},  {1, kBlue, kRed, kWhite, kGreen},
+        {2, kWhite, kBlue, kGreen, kRed},  {3, kGreen, kWhite, kRed, kBlue},
+        {4, kGreen, kRed, kWhite, kBlue},  {5, kRed, kBlue, kGreen, kWhite},
+        {6, kBlue, kWhite, kRed, kGreen},  {7, kWhite, kGreen, kBlue, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        entry->rotateFlip = c.mode;
+        const Pixels canvas = RenderEntry(*entry);
+        const uint32_t seen[4] = {canvas.At(9, 9), canvas.At(26, 9), canvas.At(9, 26), canvas.At(26, 26)};
+        const Case* expected = &c;
+        // Wine's GDI+ turns Rotate90FlipX and Rotate270FlipX the other way
+        // round from the documented types; either is the mode handed through.
+        const bool wineSwap = (c.mode == 5 || c.mode == 7) && ColorMatch(seen[0], cases[12 - c.mode].topLeft);
+        if (wineSwap) expected = &cases[12 - c.mode];
+        EXPECT_COLOR(seen[0], expected->topLeft, 3);
+        EXPECT_COLOR(seen[1], expected->topRight, 3);
+        EXPECT_COLOR(seen[2], expected->bottomLeft, 3);
+        EXPECT_COLOR(seen[3], expected->bottomRight, 3);
+        // Stretched to fill the square whatever the turned picture's shape.
+        EXPECT_EQ(AlphaOf(canvas.At(2, 2)), 255);
+        EXPECT_EQ(AlphaOf(canvas.At(33, 33)), 255);
+    }
+}
+
+TEST_F(RenderTest, ImageEndingsAreTheLastFourCharacters) {
+    WritePng(folder.File("Logo.PNG"), Solid(32, 32, kRed));
+    WritePng(folder.File("logo.jpeg"), Solid(32, 32, kRed));
+    entry->transBack = 1;
+    struct Case {
+        const char* name;
+        PictureRoute route;
+    };
+    const Case cases[] = {{"Logo.PNG", PictureRoute::kImageFile}, {"logo.jpeg", PictureRoute::kNone}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UsePicture(c.name);
+        PictureRoute route;
+        const Pixels canvas = RenderEntry(*entry, &route);
+        EXPECT_EQ(route, c.route);
+        EXPECT_EQ(AlphaOf(canvas.At(18, 18)), c.route == PictureRoute::kNone ? 0 : 255);
+    }
+}
+
+// A 32-pixel icon image of one colour and alpha, with changes at single pixels.
+IconImage IconWith(uint32_t argb) { return OpaqueIcon(32, argb); }
+
+TEST_F(RenderTest, IconAlphaChoosesBetweenTheArgbViewAndTheMask) {
+    entry->transBack = 1;
+
+    IconImage translucentPixel = IconWith(kGreen);
+    translucentPixel.picture.argb[5 * 32 + 5] = 0x8000FF00u;
+
+    IconImage binaryAlpha = IconWith(kGreen);  // left half cleared by alpha and mask
+    binaryAlpha.mask.assign(32 * 32, false);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            binaryAlpha.picture.argb[y * 32 + x] = 0x0000FF00u;
+            binaryAlpha.mask[y * 32 + x] = true;
+        }
+    }
+
+    IconImage noAlpha = IconWith(0x0000FF00u);  // alpha bytes all 0: the mask decides
+    noAlpha.mask.assign(32 * 32, false);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 16; ++x) noAlpha.mask[y * 32 + x] = true;
+    }
+
+    WriteIconFile(folder.File("translucent.ico"), {translucentPixel});
+    WriteIconFile(folder.File("binary.ico"), {binaryAlpha});
+    WriteIconFile(folder.File("noalpha.ico"), {noAlpha});
+
+    UsePicture("translucent.ico");
+    PictureRoute route;
+    Pixels canvas = RenderEntry(*entry, &route);
+    EXPECT_EQ(route, PictureRoute::kArgbView);
+    EXPECT_NEAR(AlphaOf(canvas.At(7, 7)), 128, 4);
+    EXPECT_COLOR(canvas.At(20, 20), kGreen, 3);
+
+    for (const char* name : {"binary.ico", "noalpha.ico"}) {
+        SCOPED_TRACE(name);
+        UsePicture(name);
+        canvas = RenderEntry(*entry, &route);
+        EXPECT_EQ(route, PictureRoute::kIconMask);
+        EXPECT_EQ(AlphaOf(canvas.At(8, 18)), 0);
+        EXPECT_COLOR(canvas.At(26, 18), kGreen, 3);
+    }
+}
+
+TEST_F(RenderTest, ProgramIconsLargeOrSmallBySize) {
+    // The shell's program and a program named by the command, both with a
+    // 32-pixel red and a 16-pixel blue icon.
+    ASSERT_TRUE(WriteProgramWithIcon(folder.File("korvane.exe"),
+                                     {OpaqueIcon(32, kRed), OpaqueIcon(16, kBlue)}));
+    ASSERT_TRUE(WriteProgramWithIcon(folder.File("Tool.EXE"),
+                                     {OpaqueIcon(32, kRed), OpaqueIcon(16, kBlue)}));
+    Host().korvanePath = folder.path;
+    entry->ico[0] = '\0';
+    entry->transBack = 1;
+    struct Case {
+        const char* cmd;
+        int size;
+        uint32_t colour;
+    };
+    const std::string tool = folder.File("Tool.EXE");
+    const Case cases[] = {
+        {"@Quillet About", 32, kRed}, {"@Quillet About", 24, kRed}, {"@Quillet About", 16, kBlue},
+        {tool.c_str(), 32, kRed},     {tool.c_str(), 16, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cmd << " size " << c.size);
+        CopyText(entry->cmd, c.cmd);
+        entry->size = c.size;
+        PictureRoute route;
+        const Pixels canvas = RenderEntry(*entry, &route);
+        EXPECT_NE(route, PictureRoute::kNone);
+        EXPECT_COLOR(canvas.At(canvas.width / 2, canvas.height / 2), c.colour, 3);
+    }
+}
+
+TEST_F(RenderTest, EmptyDriveShowsTheSecondPicture) {
+    WriteIconFile(folder.File("empty.ico"), {IconWith(kBlue)});
+    WritePng(folder.File("full.png"), Solid(32, 32, kRed));
+    CopyText(entry->secondIcon, folder.File("empty.ico").c_str());
+    UsePicture("full.png");
+    entry->transBack = 1;
+    entry->manageCdrom = 1;
+    entry->mediaPresent = 0;
+    EXPECT_COLOR(RenderEntry(*entry).At(18, 18), kBlue, 3);
+    entry->mediaPresent = 1;
+    EXPECT_COLOR(RenderEntry(*entry).At(18, 18), kRed, 3);
+    // A second picture that is no icon file shows nothing.
+    CopyText(entry->secondIcon, folder.File("full.png").c_str());
+    entry->mediaPresent = 0;
+    EXPECT_EQ(AlphaOf(RenderEntry(*entry).At(18, 18)), 0);
+}
+
+// The presented window, read back from the screen.
+class PresentTest : public RenderTest {
+protected:
+    HWND Create() {
+        entry->x = 200;
+        entry->y = 150;
+        EXPECT_TRUE(CreateIconWindow(*entry));
+        PumpMessages();
+        return g_icons.back().hwnd;
+    }
+};
+
+TEST_F(PresentTest, LayeredUpdatePutsTheCanvasOnTheScreen) {
+    WritePng(folder.File("red.png"), Solid(32, 32, kRed));
+    UsePicture("red.png");
+    UseStyle("Flat Solid");
+    HWND window = Create();
+    // The update places the window at the entry's position.
+    g_icons.back().x = 220;
+    g_icons.back().y = 160;
+    PaintIcon(window, g_icons.back());
+    PumpMessages();
+
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.left, 220);
+    EXPECT_EQ(rect.top, 160);
+    EXPECT_EQ(rect.right - rect.left, 36);
+    EXPECT_EQ(rect.bottom - rect.top, 36);
+    const Pixels screen = ReadScreen(RECT{220, 160, 256, 196});
+    EXPECT_COLOR(screen.At(18, 18) | 0xFF000000u, kRed, 3);
+    EXPECT_COLOR(screen.At(0, 18) | 0xFF000000u, kBorder, 3);
+    EXPECT_COLOR(screen.At(1, 1) | 0xFF000000u, kPlateStart, 3);
+}
+
+TEST_F(PresentTest, SlitIconLosesTheLayeredStyleEvenWithoutASlit) {
+    entry->inSlit = 1;
+    HWND window = Create();
+    PaintIcon(window, g_icons.back());
+    PumpMessages();
+    EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE), WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(IsWindow(window));
+}
+
+}  // namespace
