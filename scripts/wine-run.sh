@@ -25,6 +25,11 @@ cleanup() {
 }
 trap cleanup EXIT
 start_private_display || exit 1
+# Test programs run from a private copy, so that what the plugin writes beside
+# its module (the settings file) is seen by no other test run.
+case $program in
+  "$build_dir"/tests/*) cp "$program" "$run_dir/" && program=$run_dir/$(basename "$program") ;;
+esac
 export QUILLET_SOURCE_DIR=$(cd "$here/.." && pwd)
 export QUILLET_BUILD_DIR=$build_dir
 export QUILLET_RUN_DIR=$run_dir

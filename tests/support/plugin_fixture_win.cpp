@@ -15,6 +15,15 @@ LRESULT CALLBACK SlitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The plugin's settings file lives beside its module, under test the test
+// program (a private copy of it, see scripts/wine-run.sh): each test starts
+// without one and leaves none behind.
+void RemoveSettingsBesideProgram() {
+    for (const char* name : {"quillet.rc", "quilletrc", "quillet.rc.bak", "quillet.rc.tmp"}) {
+        DeleteFileA((ProgramDirectory() + name).c_str());
+    }
+}
+
 }  // namespace
 
 std::vector<SlitMessage>& SlitMessages() {
@@ -26,6 +35,7 @@ void PluginTest::SetUp() {
     ResetFakeHost();
     ResetPluginGlobals();
     SlitMessages().clear();
+    RemoveSettingsBesideProgram();
     instance = GetModuleHandleA(nullptr);
     Host().stylePath = folder.File("style.rc");
     Host().extensionsPath = folder.File("extensions.rc");
@@ -36,6 +46,7 @@ void PluginTest::TearDown() {
     Stop();
     PumpMessages();
     ResetFakeHost();
+    RemoveSettingsBesideProgram();
 }
 
 int PluginTest::Start(HWND slit) {

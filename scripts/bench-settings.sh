@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the settings benchmark and runs it under Wine: LoadSettings and
+# SaveSettings on files of 10, 100 and 1,000 icons, printed beside their
+# floors and targets. QUILLET_BUILD=/some/dir builds elsewhere than build/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUILLET_BUILD:-$root/build}
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+template=$build/wine-template
+[ -f "$template/.ready" ] || "$root/scripts/wine-prefix.sh" "$template"
+"$root/scripts/wine-run.sh" "$template" "$build/win32" "$build/win32/tools/settings_bench.exe" \
+  2> >(grep -v ':fixme:' >&2)

@@ -1,0 +1,252 @@
+// Loads and saves settings files of 10, 100 and 1,000 icons against the
+// recording host and prints the cost beside its floor: LoadSettings per icon
+// (windows included) beside creating and showing the same number of bare
+// layered windows, SaveSettings beside one WriteFile of the same bytes.
+// Run it with scripts/bench-settings.sh.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/fixed_text.h"
+#include "icons/icon_set_win.h"
+#include "icons/settings_format.h"
+#include "icons/settings_win.h"
+#include "icons/style_win.h"
+#include "plugin/plugin_exports.h"
+#include "plugin/plugin_state.h"
+#include "rc_store.h"
+#include "support/fake_host.h"
+
+namespace {
+
+constexpr char kBareClass[] = "QuilletBenchBare";
+
+double Seconds() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+IconSet BenchIcons(int count) {
+    IconSet icons(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        IconEntry& icon = icons[static_cast<std::size_t>(i)];
+        char text[64];
+        std::snprintf(text, sizeof text, "C:\\Tools\\program%d.exe", i);
+        CopyText(icon.cmd, text);
+        CopyText(icon.workingdir, "C:\\Tools\\");
+        std::snprintf(text, sizeof text, "Program %d", i);
+        CopyText(icon.caption, text);
+        CopyText(icon.captionFont, "Arial");
+        icon.x = (i * 37) % 1200;
+        icon.y = (i * 53) % 700;
+        icon.size = 32;
+        icon.captionSize = 15;
+        icon.captionWeight = 40;
+        icon.captionDisplay = 1;
+        icon.rectDisp = 1;
+        icon.rectColor = 0xFFFFFF;
+        icon.typeRectColor = 1;
+        icon.typeCapColor = 1;
+        icon.snapWindow = 1;
+        icon.saturation = 255;
+    }
+    return icons;
+}
+
+// Creating and showing bare layered windows: what the plugin cannot avoid.
+double BareWindowSeconds(int count) {
+    std::vector<HWND> windows;
+    windows.reserve(static_cast<std::size_t>(count));
+    const double start = Seconds();
+    for (int i = 0; i < count; ++i) {
+        HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kBareClass, nullptr,
+                                      WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, (i * 37) % 1200,
+                                      (i * 53) % 700, 36, 36, nullptr, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+        ShowWindow(window, SW_SHOW);
+        windows.push_back(window);
+    }
+    const double elapsed = Seconds() - start;
+    for (HWND window : windows) DestroyWindow(window);
+    return elapsed;
+}
+
+double LoadSeconds(int expected) {
+    DestroyIcons();
+    RcClearCache();  // each load parses the file, as the first read of a session does
+    const double start = Seconds();
+    LoadSettings();
+    const double elapsed = Seconds() - start;
+    if (static_cast<int>(g_icons.size()) != expected) {
+        std::printf("  (loaded %u icons, expected %d)\n", static_cast<unsigned>(g_icons.size()),
+                    expected);
+    }
+    return elapsed;
+}
+
+double FormatSeconds() {
+    const double start = Seconds();
+    const std::string bytes = FormatSettingsFile(g_settings, g_icons, g_plugin.layeredSupported);
+    const double elapsed = Seconds() - start;
+    return bytes.empty() ? 0 : elapsed;
+}
+
+double SaveSeconds() {
+    const double start = Seconds();
+    SaveSettings();
+    return Seconds() - start;
+}
+
+double OneWriteSeconds(const std::string& path, const std::string& bytes) {
+    const double start = Seconds();
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return Seconds() - start;
+}
+
+// The same bytes through the safe-save steps alone: one WriteFile to a
+// temporary file, the flush, and the replacement that keeps a backup.
+double AtomicWriteSeconds(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".tmp";
+    const double start = Seconds();
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    FlushFileBuffers(file);
+    CloseHandle(file);
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    } else {
+        ReplaceFileA(path.c_str(), temporary.c_str(), (path + ".bak").c_str(),
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+    }
+    return Seconds() - start;
+}
+
+// Keeps what a user or an earlier run left beside the program, and puts it
+// back at the end.
+struct SavedFile {
+    std::string path;
+    bool existed;
+    std::string bytes;
+};
+
+SavedFile Keep(const std::string& path) {
+    SavedFile saved{path, FileExistsOnDisk(path), {}};
+    if (saved.existed) saved.bytes = ReadTextFile(path);
+    return saved;
+}
+
+void Restore(const SavedFile& saved) {
+    if (saved.existed) {
+        WriteTextFile(saved.path, saved.bytes);
+    } else {
+        DeleteFileA(saved.path.c_str());
+    }
+}
+
+}  // namespace
+
+int main() {
+    const std::string settingsPath = ProgramDirectory() + "quillet.rc";
+    const SavedFile kept[] = {Keep(settingsPath), Keep(settingsPath + ".bak"),
+                              Keep(ProgramDirectory() + "quilletrc")};
+    DeleteFileA((ProgramDirectory() + "quilletrc").c_str());
+
+    WNDCLASSA bare = {};
+    bare.lpfnWndProc = DefWindowProcA;
+    bare.hInstance = GetModuleHandleA(nullptr);
+    bare.lpszClassName = kBareClass;
+    RegisterClassA(&bare);
+
+    TempFolder folder;
+    ResetFakeHost();
+    ResetPluginGlobals();
+    Host().stylePath = folder.File("style.rc");
+    Host().extensionsPath = folder.File("extensions.rc");
+    Host().korvanePath = folder.path;
+    WriteTextFile(Host().stylePath, "bevelWidth: 1\nborderWidth: 1\n");
+    DeleteFileA(settingsPath.c_str());
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (beginPlugin(instance) != 0) {
+        std::printf("beginPlugin failed\n");
+        return 1;
+    }
+
+    struct Row {
+        int icons;
+        double loadPerIcon, barePerIcon, save, oneWrite, atomicWrite, format;
+    };
+    std::vector<Row> rows;
+    for (int count : {10, 100, 1000}) {
+        const std::string bytes = FormatSettingsFile(g_settings, BenchIcons(count), true);
+        WriteTextFile(settingsPath, bytes);
+        std::fprintf(stderr, "measuring %d icons...\n", count);
+        if (count == 10) {  // warm-up
+            BareWindowSeconds(count);
+            LoadSeconds(count);
+        }
+        // Windows cost tens of milliseconds each under Wine: few repeats at 1,000.
+        const int windowRepeats = count >= 1000 ? 3 : count >= 100 ? 3 : 9;
+        std::vector<double> loads, bares, saves, writes, atomicWrites, formats;
+        for (int r = 0; r < windowRepeats; ++r) {
+            loads.push_back(LoadSeconds(count));
+            bares.push_back(BareWindowSeconds(count));
+        }
+        for (int r = 0; r < 21; ++r) {
+            saves.push_back(SaveSeconds());
+            writes.push_back(OneWriteSeconds(folder.File("one-write.rc"), bytes));
+            atomicWrites.push_back(AtomicWriteSeconds(folder.File("atomic-write.rc"), bytes));
+            formats.push_back(FormatSeconds());
+        }
+        if (ReadTextFile(settingsPath) != bytes) std::printf("  (saved bytes differ at %d icons)\n", count);
+        rows.push_back(Row{count, Median(loads) / count, Median(bares) / count, Median(saves),
+                           Median(writes), Median(atomicWrites), Median(formats)});
+    }
+    DestroyIcons();
+    endPlugin(instance);
+    for (const SavedFile& saved : kept) Restore(saved);
+
+    std::printf("Settings file under Wine, recording host; medians. Bare window = CreateWindowExA\n"
+                "(layered popup) + ShowWindow; one WriteFile = CreateFileA + WriteFile + CloseHandle.\n\n");
+    std::printf("icons | load/icon ms | bare window/icon ms | load/bare | save ms | one WriteFile ms |"
+                " save/write | temp+flush+replace ms | formatting ms\n");
+    for (const Row& row : rows) {
+        std::printf("%5d | %12.4f | %19.4f | %9.2f | %7.3f | %16.3f | %10.2f | %20.3f | %13.3f\n",
+                    row.icons,
+                    row.loadPerIcon * 1e3, row.barePerIcon * 1e3, row.loadPerIcon / row.barePerIcon,
+                    row.save * 1e3, row.oneWrite * 1e3, row.save / row.oneWrite,
+                    row.atomicWrite * 1e3, row.format * 1e3);
+    }
+    const Row& hundred = rows[1];
+    const Row& thousand = rows[2];
+    const double loadRatio = thousand.loadPerIcon / thousand.barePerIcon;
+    const double saveRatio = thousand.save / thousand.oneWrite;
+    const double growth = thousand.loadPerIcon / hundred.loadPerIcon;
+    std::printf("\nTargets at 1,000 icons:\n");
+    std::printf("  load within 2x the bare-window floor:      %.2fx  %s\n", loadRatio,
+                loadRatio <= 2.0 ? "met" : "MISSED");
+    std::printf("  save within 3x one WriteFile:               %.2fx  %s\n", saveRatio,
+                saveRatio <= 3.0 ? "met" : "MISSED");
+    std::printf("  load per icon no more than 1.5x that at 100: %.2fx  %s\n", growth,
+                growth <= 1.5 ? "met" : "MISSED");
+    return 0;
+}
