@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "common/fixed_text.h"
+#include "file_stamp_win.h"
 #include "plugin/host_api.h"
 #include "rc_store.h"
 #include "tokenize.h"
@@ -75,6 +76,7 @@ void ResetFakeHost() {
     for (Menu* menu : live) delete menu;
     host = FakeHost{};
     host.korvanePath = ProgramDirectory();
+    RcSetFileStampFunction(Win32FileStamp);
     RcClearCache();
 }
 

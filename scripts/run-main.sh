@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The main job on a fresh machine: installs what is missing, builds, lays out a
+# run folder with korvane.exe, quillet.dll and the samples, and starts the
+# stand-in shell with Quillet under Wine: on $DISPLAY when there is one (it
+# keeps running until you pick "Quit" in the desktop's right-click menu), on a
+# private Xvfb otherwise (it quits after the screenshot). Either way it writes
+# a screenshot of the desktop and says where.
+#   QUILLET_BUILD=DIR   build there instead of build/
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUILLET_BUILD:-$root/build}
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+run=$build/run
+rm -rf "$run"
+mkdir -p "$run"
+cp "$build/win32/korvane.exe" "$build/win32/quillet.dll" "$run/"
+cp -r "$root/samples/styles" "$root/samples/pictures" "$run/"
+# korvane.rc loads quillet.dll into the slit and lists the styles for the menu.
+cp "$root/samples/korvane.rc" "$root/samples/extensions.rc" "$root/samples/quillet.rc" "$run/"
+
+. "$root/scripts/wine-env.sh"
+export WINEPREFIX=$build/main-prefix
+"$root/scripts/wine-prefix.sh" "$WINEPREFIX" >/dev/null
+
+screenshot=$build/quillet-desktop.png
+rm -f "$screenshot"
+private=0
+if [ -z "${DISPLAY:-}" ]; then
+  private=1
+  trap stop_private_wine EXIT
+  start_private_display 1280x800x24
+  echo "run-main: no display; running on a private Xvfb ($DISPLAY)"
+fi
+
+to_windows() { printf 'Z:%s' "${1//\//\\}"; }
+{
+  echo "wait 4000"
+  echo "screenshot $(to_windows "$screenshot")"
+  if [ "$private" = 1 ]; then echo "quit"; else echo "stay"; fi
+} > "$run/main-script.txt"
+
+cd "$run"
+wine "$run/korvane.exe" --script "$(to_windows "$run/main-script.txt")" \
+  --out "$(to_windows "$run/main-out.txt")" >"$run/wine.log" 2>&1 &
+shell_pid=$!
+for _ in $(seq 1 600); do
+  if grep -q '^screenshot ' "$run/main-out.txt" 2>/dev/null; then break; fi
+  if ! kill -0 "$shell_pid" 2>/dev/null; then break; fi
+  sleep 0.2
+done
+if [ -s "$screenshot" ]; then
+  echo "run-main: screenshot of the desktop written to $screenshot"
+else
+  echo "run-main: no screenshot was written; see $run/wine.log and $run/main-out.txt" >&2
+fi
+if [ "$private" = 0 ]; then
+  echo "run-main: korvane.exe is running on $DISPLAY; right-click the desktop and pick Quit to end it"
+fi
+status=0
+wait "$shell_pid" || status=$?
+[ -s "$screenshot" ] || exit 1
+exit "$status"

@@ -1,0 +1,113 @@
+#include "desktop_win.h"
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "menus_win.h"
+#include "popup_menu.h"
+#include "rc_store.h"
+#include "shell_win.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr char kDesktopClassName[] = "KorvaneDesktop";
+
+std::string FileNameOf(const std::string& path) {
+    std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void DeliverDroppedFiles(HDROP drop) {
+    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        std::vector<char> path(length + 1, '\0');
+        DragQueryFileA(drop, i, path.data(), length + 1);
+        DropOnDesktop(path.data());
+    }
+    DragFinish(drop);
+}
+
+void PaintDesktop(HWND desktop, HDC dc) {
+    RECT client;
+    GetClientRect(desktop, &client);
+    COLORREF color = RcReadColor(Shell().settingsPath, "korvane.desktop.color:", "#3A5F7F");
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+}
+
+LRESULT CALLBACK DesktopWindowProc(HWND desktop, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_WINDOWPOSCHANGING: {
+            auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+            if (!(position->flags & SWP_NOZORDER)) position->hwndInsertAfter = HWND_BOTTOM;
+            return 0;
+        }
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_ERASEBKGND:
+            PaintDesktop(desktop, reinterpret_cast<HDC>(wParam));
+            return 1;
+        case WM_RBUTTONUP:
+            ShowDesktopMenu();
+            return 0;
+        case WM_DROPFILES:
+            DeliverDroppedFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_CLOSE:
+            return 0;  // the desktop goes only with the shell
+    }
+    return DefWindowProcA(desktop, message, wParam, lParam);
+}
+
+}  // namespace
+
+HWND CreateDesktopWindow() {
+    ShellState& shell = Shell();
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DesktopWindowProc;
+    windowClass.hInstance = shell.instance;
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kDesktopClassName;
+    RegisterClassA(&windowClass);
+    int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    shell.desktopWindow = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES, kDesktopClassName,
+                                          "Desktop", WS_POPUP | WS_CLIPSIBLINGS, left, top, width,
+                                          height, nullptr, nullptr, shell.instance, nullptr);
+    if (!shell.desktopWindow) return nullptr;
+    DragAcceptFiles(shell.desktopWindow, TRUE);
+    SetWindowPos(shell.desktopWindow, HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    UpdateWindow(shell.desktopWindow);
+    return shell.desktopWindow;
+}
+
+void ShowDesktopMenu() {
+    const ShellState& shell = Shell();
+    PopupMenu* menu = NewPopupMenu("Korvane");
+    AddCommandItem(menu, "Show plugins", "@KVShowPlugins", false);
+    AddCommandItem(menu, "Hide plugins", "@KVHidePlugins", false);
+    AddCommandItem(menu, "Reconfigure", "@KVReconfigure", false);
+    if (!shell.styleChoices.empty()) {
+        PopupMenu* styles = NewPopupMenu("Styles");
+        for (const std::string& style : shell.styleChoices) {
+            std::string command = "@KVStyle " + style;
+            AddCommandItem(styles, FileNameOf(style).c_str(), command.c_str(),
+                           _stricmp(style.c_str(), shell.stylePath) == 0);
+        }
+        AddSubmenu(menu, styles, "Styles");
+    }
+    AddNothingItem(menu, "");
+    AddCommandItem(menu, "Edit settings", "@KVEditSettings", false);
+    AddCommandItem(menu, "Quit", "@KVQuit", false);
+    ShowPopupMenu(menu);
+    DeletePopupMenu(menu);
+}
+
+}  // namespace korvane

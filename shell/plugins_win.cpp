@@ -1,0 +1,66 @@
+#include "plugins_win.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "shell_win.h"
+#include "slit_win.h"
+
+namespace korvane {
+
+namespace {
+
+using BeginFunction = int(__cdecl*)(HINSTANCE);
+using BeginSlitFunction = int(__cdecl*)(HINSTANCE, HWND);
+using EndFunction = void(__cdecl*)(HINSTANCE);
+
+struct StartedPlugin {
+    HMODULE module;
+    EndFunction end;
+};
+
+std::vector<StartedPlugin>& Started() {
+    static std::vector<StartedPlugin> plugins;
+    return plugins;
+}
+
+}  // namespace
+
+bool StartPlugin(const std::string& path, bool inSlit, std::string* error) {
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (!module) {
+        *error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    auto begin = reinterpret_cast<BeginFunction>(GetProcAddress(module, "beginPlugin"));
+    auto beginSlit = reinterpret_cast<BeginSlitFunction>(GetProcAddress(module, "beginSlitPlugin"));
+    auto end = reinterpret_cast<EndFunction>(GetProcAddress(module, "endPlugin"));
+    if (!end || (!begin && !(inSlit && beginSlit))) {
+        *error = path + " lacks beginPlugin or endPlugin";
+        FreeLibrary(module);
+        return false;
+    }
+    int result = (inSlit && beginSlit) ? beginSlit(module, SlitWindow()) : begin(module);
+    if (result != 0) {
+        *error = path + " did not start (" + std::to_string(result) + ")";
+        FreeLibrary(module);
+        return false;
+    }
+    Started().push_back({module, end});
+    return true;
+}
+
+void EndPlugins() {
+    auto& plugins = Started();
+    while (!plugins.empty()) {
+        StartedPlugin plugin = plugins.back();
+        plugins.pop_back();
+        plugin.end(plugin.module);
+        FreeLibrary(plugin.module);
+    }
+}
+
+int StartedPluginCount() { return static_cast<int>(Started().size()); }
+
+}  // namespace korvane

@@ -1,0 +1,64 @@
+// One line of korvane.exe's script mode, read into a command record.
+//
+//   broadcast TEXT        HOST_BROADCAST to the shell's main window
+//   reconfigure           HOST_RECONFIGURE to the registered windows
+//   drop PATH             HOST_DESKTOP_DROP with the path
+//   style FILE            switch the style, then reconfigure
+//   list                  the plugin's icon windows, in creation order
+//   screenshot FILE.png   the whole screen as PNG
+//   wait MS               let the shell run for MS milliseconds
+//   key down|up|press KEY a key by name (ctrl, shift, enter, esc, down, ...),
+//                         letter, digit or number (decimal or 0x hex)
+//   type TEXT             the characters of TEXT as typed keys
+//   mouse move X Y        the cursor to a screen point
+//   mouse down|up|click left|right
+//   drag X1 Y1 X2 Y2      left button down at the first point, moved in steps,
+//                         up at the second
+//   echo TEXT             TEXT as a line of the output
+//   stay                  keep running after the script instead of quitting
+//   quit                  end the plugins and exit
+// Blank lines and lines starting with # are skipped.
+#pragma once
+
+#include <string>
+
+namespace korvane {
+
+enum class ScriptVerb {
+    kSkip,
+    kBroadcast,
+    kReconfigure,
+    kDrop,
+    kStyle,
+    kList,
+    kScreenshot,
+    kWait,
+    kKey,
+    kType,
+    kMouseMove,
+    kMouseButton,
+    kDrag,
+    kEcho,
+    kStay,
+    kQuit,
+    kInvalid,
+};
+
+enum class Press { kDown, kUp, kBoth };
+
+struct ScriptCommand {
+    ScriptVerb verb = ScriptVerb::kSkip;
+    std::string text;       // broadcast, drop, style, screenshot, type, echo
+    int numbers[4] = {};    // wait: ms; mouse move: x y; drag: x1 y1 x2 y2
+    unsigned virtualKey = 0;
+    Press press = Press::kBoth;
+    bool rightButton = false;
+    std::string error;      // kInvalid: what is wrong
+};
+
+ScriptCommand ParseScriptLine(const std::string& line);
+
+// A key name, letter, digit or number as a Windows virtual-key code; 0 when unknown.
+unsigned VirtualKeyNamed(const std::string& name);
+
+}  // namespace korvane

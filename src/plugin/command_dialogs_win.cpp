@@ -1,0 +1,132 @@
+#include "plugin/command_dialogs_win.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <cstdio>
+
+#include "plugin/plugin_info.h"
+
+// The full records, extension fields included, as the dialogs are called with.
+static_assert(sizeof(OPENFILENAMEA) == 88, "OPENFILENAMEA of full size");
+static_assert(sizeof(CHOOSECOLORA) == 36, "CHOOSECOLORA");
+
+namespace {
+
+// Label and patterns each end in a zero; the literal's own zero ends the list.
+constexpr char kCommandFilter[] =
+    "Executables\0*.COM;*.EXE;*.BAT;*.CMD;*.VBS;*.VBE;*.JS;*.JSE;*.WSF;*.WSH\0";
+constexpr char kPictureFilter[] =
+    "Extractable Icons\0*.EXE;*.ICO;*.ICL\0Image files\0*.BMP;*.GIF;*.JPG;*.TGA;*.PNG\0";
+
+// The shell's allocator, released when the guard goes.
+class ShellAllocator {
+public:
+    ShellAllocator() {
+        if (FAILED(SHGetMalloc(&allocator_))) allocator_ = nullptr;
+    }
+    ~ShellAllocator() {
+        if (allocator_) allocator_->Release();
+    }
+    ShellAllocator(const ShellAllocator&) = delete;
+    ShellAllocator& operator=(const ShellAllocator&) = delete;
+    IMalloc* get() const { return allocator_; }
+
+private:
+    IMalloc* allocator_ = nullptr;
+};
+
+// An item list from the folder browser, freed with the shell's allocator.
+class ItemList {
+public:
+    ItemList(IMalloc* allocator, LPITEMIDLIST items) : allocator_(allocator), items_(items) {}
+    ~ItemList() {
+        if (items_) allocator_->Free(items_);
+    }
+    ItemList(const ItemList&) = delete;
+    ItemList& operator=(const ItemList&) = delete;
+    LPITEMIDLIST get() const { return items_; }
+
+private:
+    IMalloc* allocator_;
+    LPITEMIDLIST items_;
+};
+
+}  // namespace
+
+bool ChooseCommandFile(HWND owner, const char* initialDirectory, CommandFileChoice& choice) {
+    choice.path[0] = '\0';
+    choice.title[0] = '\0';
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = kCommandFilter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = choice.path;
+    dialog.nMaxFile = sizeof choice.path;
+    dialog.lpstrFileTitle = choice.title;
+    dialog.nMaxFileTitle = sizeof choice.title;
+    dialog.lpstrInitialDir = initialDirectory;
+    dialog.Flags = OFN_DONTADDTORECENT;
+    const bool chosen = GetOpenFileNameA(&dialog) != 0;
+    // The buffers are the dialog's to fill; make sure they end.
+    choice.path[sizeof choice.path - 1] = '\0';
+    choice.title[sizeof choice.title - 1] = '\0';
+    return chosen;
+}
+
+bool ChoosePictureFile(HWND owner, const char* initialDirectory, char (&path)[kPathBytes]) {
+    path[0] = '\0';
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = kPictureFilter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = sizeof path;
+    dialog.lpstrInitialDir = initialDirectory;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_DONTADDTORECENT;
+    const bool chosen = GetOpenFileNameA(&dialog) != 0;
+    path[sizeof path - 1] = '\0';
+    return chosen;
+}
+
+bool ChooseFolder(char (&path)[kPathBytes]) {
+    path[0] = '\0';
+    ShellAllocator allocator;
+    if (!allocator.get()) return false;
+    BROWSEINFOA browse = {};
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+    ItemList chosen(allocator.get(), SHBrowseForFolderA(&browse));
+    if (!chosen.get()) return false;
+    char found[MAX_PATH] = {};
+    if (!SHGetPathFromIDListA(chosen.get(), found)) return false;
+    found[sizeof found - 1] = '\0';
+    CopyText(path, found);
+    return true;
+}
+
+bool ChooseShellColor(COLORREF initial, COLORREF (&customColors)[16], COLORREF& chosen) {
+    CHOOSECOLORA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = GetDesktopWindow();
+    dialog.rgbResult = initial;
+    dialog.lpCustColors = customColors;
+    dialog.Flags = CC_RGBINIT | CC_FULLOPEN;
+    if (ChooseColorA(&dialog) != 1) return false;
+    chosen = dialog.rgbResult;
+    return true;
+}
+
+void FormatAboutText(char (&text)[1024]) {
+    // The third line is the year of the release date and the makers.
+    std::snprintf(text, sizeof text, "%s\r\n\r\n%.4s %s\r\n\r\n%s\r\n%s\r\n%s", kPluginNameVersion,
+                  kPluginReleaseDate, kPluginAuthors, kPluginEmail, kPluginWebLink,
+                  kPluginMeetingPlace);
+}
+
+void ShowAboutBox(HWND owner) {
+    char text[1024];
+    FormatAboutText(text);
+    MessageBoxA(owner, text, "About Quillet", MB_OK | MB_SETFOREGROUND);
+}
