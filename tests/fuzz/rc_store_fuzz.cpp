@@ -10,6 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::string path = "/tmp/quillet-rc-fuzz-" + std::to_string(getpid()) + ".rc";
+    static struct RemoveAtExit {
+        ~RemoveAtExit() { std::remove(path.c_str()); }
+    } removeAtExit;
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);
