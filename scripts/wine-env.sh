@@ -20,6 +20,21 @@ start_private_display() {
   rm -f "$fd_file"
 }
 
+# Makes the prefix of one run at $1 from the template at $2 and exports
+# WINEPREFIX. Its files are hard links to the template's (Wine only reads
+# them); the registry, which Wine writes, is copied for real.
+copy_wine_prefix() {
+  local prefix=$1 template=$2
+  cp -al "$template" "$prefix" || return 1
+  local hive
+  for hive in "$template"/*.reg; do
+    rm -f "$prefix/$(basename "$hive")"
+    cp "$hive" "$prefix/" || return 1
+  done
+  rm -f "$prefix/wineserver"
+  export WINEPREFIX=$prefix
+}
+
 # Stops the wineserver of our prefix (and with it every process of that
 # prefix), then our Xvfb.
 stop_private_wine() {

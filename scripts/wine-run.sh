@@ -10,15 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 [ -f "$template/.ready" ] || "$here/wine-prefix.sh" "$template" || exit 1
 run_dir=$(mktemp -d /tmp/quillet-wine.XXXXXX)
-export WINEPREFIX=$run_dir/prefix
-# The prefix's files are hard links to the template's (Wine only reads them);
-# the registry, which Wine writes, is copied for real.
-cp -al "$template" "$WINEPREFIX"
-for hive in "$template"/*.reg; do
-  rm -f "$WINEPREFIX/$(basename "$hive")"
-  cp "$hive" "$WINEPREFIX/"
-done
-rm -f "$WINEPREFIX/wineserver"
+copy_wine_prefix "$run_dir/prefix" "$template" || exit 1
 cleanup() {
   stop_private_wine
   if [ "${QUILLET_KEEP_PREFIX:-0}" = 1 ]; then echo "kept $run_dir" >&2; else rm -rf "$run_dir"; fi

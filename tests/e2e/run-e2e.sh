@@ -12,13 +12,7 @@ source_dir=$(cd "$e2e_dir/../.." && pwd)
 
 [ -f "$template/.ready" ] || "$source_dir/scripts/wine-prefix.sh" "$template" || exit 1
 e2e_root=$(mktemp -d /tmp/quillet-e2e.XXXXXX)
-export WINEPREFIX=$e2e_root/prefix
-cp -al "$template" "$WINEPREFIX"
-for hive in "$template"/*.reg; do
-  rm -f "$WINEPREFIX/$(basename "$hive")"
-  cp "$hive" "$WINEPREFIX/"
-done
-rm -f "$WINEPREFIX/wineserver"
+copy_wine_prefix "$e2e_root/prefix" "$template" || exit 1
 cleanup() {
   stop_private_wine
   if [ "${QUILLET_KEEP_PREFIX:-0}" = 1 ]; then echo "kept $e2e_root" >&2; else rm -rf "$e2e_root"; fi
