@@ -112,9 +112,15 @@ void LaunchIcon(unsigned index) {
         SendMessageA(g_plugin.hostWindow, HOST_BROADCAST, 0, reinterpret_cast<LPARAM>(command));
         return;
     }
+    // The shell's launcher may pump messages (DDE, COM) that change the set, so
+    // it too is given copies.
+    char file[sizeof(IconEntry::cmd)];
+    char arguments[sizeof(IconEntry::arguments)];
     char directory[sizeof(IconEntry::workingdir)];
+    CopyText(file, entry.cmd);
+    CopyText(arguments, entry.arguments);
     LaunchDirectoryOf(entry.cmd, entry.workingdir, directory);
-    KVExecute(nullptr, "", entry.cmd, entry.arguments, directory, 1, true);
+    KVExecute(nullptr, "", file, arguments, directory, 1, true);
 }
 
 void SnapToIcons(HWND window, WINDOWPOS* position) {
