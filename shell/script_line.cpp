@@ -107,6 +107,7 @@ ScriptCommand ParseScriptLine(const std::string& line) {
     static const BareVerb kBareVerbs[] = {
         {"reconfigure", ScriptVerb::kReconfigure}, {"list", ScriptVerb::kList},
         {"stay", ScriptVerb::kStay},               {"quit", ScriptVerb::kQuit},
+        {"memory", ScriptVerb::kMemory},
     };
     for (const BareVerb& bareVerb : kBareVerbs) {
         if (verb != bareVerb.name) continue;

@@ -15,6 +15,8 @@
 //   drag X1 Y1 X2 Y2      left button down at the first point, moved in steps,
 //                         up at the second
 //   echo TEXT             TEXT as a line of the output
+//   memory                the shell process's memory and the paints its
+//                         plugin windows have had so far, as one output line
 //   stay                  keep running after the script instead of quitting
 //   quit                  end the plugins and exit
 // Blank lines and lines starting with # are skipped.
@@ -39,6 +41,7 @@ enum class ScriptVerb {
     kMouseButton,
     kDrag,
     kEcho,
+    kMemory,
     kStay,
     kQuit,
     kInvalid,

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -36,7 +38,15 @@ struct ScriptRun {
 ScriptRun g_run;
 std::FILE* g_output = nullptr;
 HHOOK g_creationHook = nullptr;
+HHOOK g_messageHook = nullptr;
 std::vector<HWND> g_createdWindows;
+unsigned long g_pluginPaints = 0;  // WM_PAINT taken from the queue for "Quillet" windows
+
+bool IsPluginWindow(HWND window) {
+    char className[64] = {};
+    return window && GetClassNameA(window, className, sizeof className) &&
+           std::string(className) == "Quillet";
+}
 
 LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND) {
@@ -49,12 +59,30 @@ LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(g_creationHook, code, wParam, lParam);
 }
 
+LRESULT CALLBACK MessageHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        const MSG* message = reinterpret_cast<const MSG*>(lParam);
+        if (message->message == WM_PAINT && IsPluginWindow(message->hwnd)) ++g_pluginPaints;
+    }
+    return CallNextHookEx(g_messageHook, code, wParam, lParam);
+}
+
+// "memory pagefile=BYTES workingset=BYTES paints=N"
+void WriteMemoryLine() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    char line[128];
+    std::snprintf(line, sizeof line, "memory pagefile=%lu workingset=%lu paints=%lu",
+                  static_cast<unsigned long>(counters.PagefileUsage),
+                  static_cast<unsigned long>(counters.WorkingSetSize), g_pluginPaints);
+    WriteOutputLine(line);
+}
+
 void ListPluginWindows() {
     std::vector<std::string> lines;
     for (HWND window : g_createdWindows) {
-        char className[64] = {};
-        if (!IsWindow(window) || !GetClassNameA(window, className, sizeof className)) continue;
-        if (std::string(className) != "Quillet") continue;
+        if (!IsWindow(window) || !IsPluginWindow(window)) continue;
         HWND parent = GetParent(window);
         bool inSlit = parent && parent == Shell().slitWindow;
         if (parent && !inSlit) continue;
@@ -189,6 +217,9 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
         case ScriptVerb::kEcho:
             WriteOutputLine(command.text);
             return 0;
+        case ScriptVerb::kMemory:
+            WriteMemoryLine();
+            return 0;
         case ScriptVerb::kStay:
             g_run.stay = true;
             return 0;
@@ -262,11 +293,17 @@ void StartWindowTracking() {
     if (!g_creationHook) {
         g_creationHook = SetWindowsHookExA(WH_CBT, CreationHook, nullptr, GetCurrentThreadId());
     }
+    if (!g_messageHook) {
+        g_messageHook = SetWindowsHookExA(WH_GETMESSAGE, MessageHook, nullptr, GetCurrentThreadId());
+    }
 }
 
 void StopWindowTracking() {
     if (g_creationHook) UnhookWindowsHookEx(g_creationHook);
     g_creationHook = nullptr;
+    if (g_messageHook) UnhookWindowsHookEx(g_messageHook);
+    g_messageHook = nullptr;
+    g_pluginPaints = 0;
     g_createdWindows.clear();
 }
 

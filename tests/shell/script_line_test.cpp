@@ -28,6 +28,8 @@ TEST(ParseScriptLine, ReadsEveryCommand) {
         {"drag 1 2 30 40", ScriptVerb::kDrag, "", {1, 2, 30, 40}},
         {"echo", ScriptVerb::kEcho, "", {}},
         {"echo after the drop", ScriptVerb::kEcho, "after the drop", {}},
+        {"memory", ScriptVerb::kMemory, "", {}},
+        {" Memory \r", ScriptVerb::kMemory, "", {}},
         {"stay", ScriptVerb::kStay, "", {}},
         {"quit", ScriptVerb::kQuit, "", {}},
         {"", ScriptVerb::kSkip, "", {}},
@@ -81,7 +83,7 @@ TEST(ParseScriptLine, RejectsMalformedLinesWithAReason) {
         "wait 1 2",       "list all",       "quit now",       "key down",
         "key hold ctrl",  "key down nokey", "key press 0x1FF", "mouse",
         "mouse move 1",   "mouse move a b", "mouse down middle", "mouse click",
-        "drag 1 2 3",     "drag 1 2 3 x",   "fly away",
+        "drag 1 2 3",     "drag 1 2 3 x",   "fly away",       "memory now",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);

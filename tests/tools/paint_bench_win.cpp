@@ -50,7 +50,8 @@ SIZE_T PagefileUsage() {
 
 struct Source {
     const char* name;
-    int index;  // into the icon set
+    const char* key;  // in the "bench" lines
+    int index;        // into the icon set
 };
 
 void PaintTimes(int index, int count) {
@@ -105,7 +106,14 @@ int main(int argc, char** argv) {
     captioned.rectDisp = 1;
     for (const IconEntry* entry : {&png, &ico, &exe, &captioned}) CreateIconWindow(*entry);
     PumpMessages();
-    const Source sources[] = {{"PNG", 0}, {"ICO", 1}, {"EXE", 2}, {"PNG + caption", 3}};
+    const Source sources[] = {
+        {"PNG", "png", 0}, {"ICO", "ico", 1}, {"EXE", "exe", 2}, {"PNG + caption", "png_caption", 3}};
+    std::vector<std::string> benchLines;  // "bench NAME VALUE", printed at the end
+    auto bench = [&benchLines](const std::string& name, double value) {
+        char line[128];
+        std::snprintf(line, sizeof line, "bench %s %.4f", name.c_str(), value);
+        benchLines.push_back(line);
+    };
 
     PresentBlank(g_icons[0].hwnd, 50);
     double start = Seconds();
@@ -113,12 +121,14 @@ int main(int argc, char** argv) {
     const double floorMs = (Seconds() - start) * 1000.0 / timedPaints;
     std::printf("paint of a %d-pixel icon, mean of %d paints under Wine\n", kSize, timedPaints);
     std::printf("  %-16s %8.3f ms\n", "floor (blank)", floorMs);
+    bench("paint_ms_floor", floorMs);
     for (const Source& source : sources) {
         PaintTimes(source.index, 50);
         start = Seconds();
         PaintTimes(source.index, timedPaints);
         const double ms = (Seconds() - start) * 1000.0 / timedPaints;
         std::printf("  %-16s %8.3f ms  %5.2fx floor\n", source.name, ms, ms / floorMs);
+        bench(std::string("paint_ms_") + source.key, ms);
     }
 
     // Presenting to a shown window costs most of a paint under Wine; the
@@ -139,6 +149,7 @@ int main(int argc, char** argv) {
         allWithin = allWithin && growthKb < 1024.0;
         std::printf("  %-16s before %8zu KB  after %8zu KB  growth %8.1f KB  (%.3f ms a paint)\n",
                     source.name, before / 1024, after / 1024, growthKb, ms);
+        bench(std::string("paint_growth_kb_") + source.key, growthKb);
     }
     std::printf("memory growth %s 1 MB for every source\n", allWithin ? "under" : "NOT under");
 
@@ -149,8 +160,10 @@ int main(int argc, char** argv) {
                 (static_cast<double>(PagefileUsage()) - static_cast<double>(before)) / 1024.0);
     before = PagefileUsage();
     PresentBlank(g_icons[1].hwnd, leakPaints);
-    std::printf("  %-16s growth %8.1f KB\n", "blank present",
-                (static_cast<double>(PagefileUsage()) - static_cast<double>(before)) / 1024.0);
+    const double blankGrowthKb =
+        (static_cast<double>(PagefileUsage()) - static_cast<double>(before)) / 1024.0;
+    std::printf("  %-16s growth %8.1f KB\n", "blank present", blankGrowthKb);
+    bench("paint_growth_kb_blank_present", blankGrowthKb);
     {
         // UpdateLayeredWindow alone, with one bitmap made beforehand.
         const int edge = IconWindowEdge(kSize, g_style);
@@ -169,9 +182,13 @@ int main(int argc, char** argv) {
             UpdateLayeredWindow(g_icons[1].hwnd, screen.Get(), &destination, &size, memory.Get(),
                                 &origin, 0xFF00FF, &blend, ULW_ALPHA);
         }
-        std::printf("  %-16s growth %8.1f KB\n", "bare layered update",
-                    (static_cast<double>(PagefileUsage()) - static_cast<double>(before)) / 1024.0);
+        const double updateGrowthKb =
+            (static_cast<double>(PagefileUsage()) - static_cast<double>(before)) / 1024.0;
+        std::printf("  %-16s growth %8.1f KB\n", "bare layered update", updateGrowthKb);
+        bench("paint_growth_kb_bare_update", updateGrowthKb);
     }
     endPlugin(GetModuleHandleA(nullptr));
+    std::printf("bench paints_for_memory %d\n", leakPaints);
+    for (const std::string& line : benchLines) std::printf("%s\n", line.c_str());
     return 0;
 }

@@ -5,6 +5,8 @@
 // Run it with scripts/bench-settings.sh.
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -141,6 +143,25 @@ double AtomicWriteSeconds(const std::string& path, const std::string& bytes) {
     return Seconds() - start;
 }
 
+SIZE_T PagefileUsage() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PagefileUsage;
+}
+
+// The process's memory for each loaded and painted icon: the set emptied,
+// then the file of the last row loaded again and every window painted.
+double MemoryPerIconKb(int expected) {
+    DestroyIcons();
+    PumpMessages();
+    const SIZE_T before = PagefileUsage();
+    LoadSeconds(expected);
+    PumpMessages();
+    const SIZE_T after = PagefileUsage();
+    return (static_cast<double>(after) - static_cast<double>(before)) / 1024.0 / expected;
+}
+
 // Keeps what a user or an earlier run left beside the program, and puts it
 // back at the end.
 struct SavedFile {
@@ -221,6 +242,7 @@ int main() {
         rows.push_back(Row{count, Median(loads) / count, Median(bares) / count, Median(saves),
                            Median(writes), Median(atomicWrites), Median(formats)});
     }
+    const double memoryPerIconKb = MemoryPerIconKb(rows.back().icons);
     DestroyIcons();
     endPlugin(instance);
     for (const SavedFile& saved : kept) Restore(saved);
@@ -248,5 +270,16 @@ int main() {
                 saveRatio <= 3.0 ? "met" : "MISSED");
     std::printf("  load per icon no more than 1.5x that at 100: %.2fx  %s\n", growth,
                 growth <= 1.5 ? "met" : "MISSED");
+    std::printf("\nMemory (PagefileUsage) per loaded and painted icon at %d icons: %.2f KB\n",
+                thousand.icons, memoryPerIconKb);
+
+    // The same figures for scripts/bench.sh, one "bench NAME VALUE" a line.
+    for (const Row& row : rows) {
+        std::printf("bench load_ms_per_icon_%d %.4f\n", row.icons, row.loadPerIcon * 1e3);
+        std::printf("bench bare_ms_per_icon_%d %.4f\n", row.icons, row.barePerIcon * 1e3);
+        std::printf("bench save_ms_%d %.4f\n", row.icons, row.save * 1e3);
+        std::printf("bench write_ms_%d %.4f\n", row.icons, row.oneWrite * 1e3);
+    }
+    std::printf("bench memory_kb_per_icon %.3f\n", memoryPerIconKb);
     return 0;
 }
