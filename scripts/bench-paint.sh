@@ -10,5 +10,5 @@ build=${QUILLET_BUILD:-$root/build}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target windows_build -j "$(nproc)" || cmake --build "$build/win32" --target paint_bench -j "$(nproc)"
-[ -f "$build/wine-template/.ready" ] || "$root/scripts/wine-prefix.sh" "$build/wine-template"
+"$root/scripts/wine-prefix.sh" "$build/wine-template"
 "$root/scripts/wine-run.sh" "$build/wine-template" "$build/win32" "$build/win32/tools/paint_bench.exe" "$@"

@@ -10,6 +10,6 @@ build=${QUILLET_BUILD:-$root/build}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 template=$build/wine-template
-[ -f "$template/.ready" ] || "$root/scripts/wine-prefix.sh" "$template"
+"$root/scripts/wine-prefix.sh" "$template"
 "$root/scripts/wine-run.sh" "$template" "$build/win32" "$build/win32/tools/settings_bench.exe" \
   2> >(grep -v ':fixme:' >&2)

@@ -16,23 +16,11 @@ trap 'rm -rf "$work"' EXIT
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
-[ -f "$template/.ready" ] || "$root/scripts/wine-prefix.sh" "$template"
-
-# With no window manager on the display, Wine waits up to 2 s for every
-# managed window that is hidden or destroyed: thousands of windows would take
-# hours. The benchmarks run in a copy of the prefix whose windows are
-# unmanaged; the timed parts (creating, showing, painting) do not change.
-bench_template=$work/template
-cp -al "$template" "$bench_template"
-for hive in "$template"/*.reg; do rm -f "$bench_template/$(basename "$hive")"; cp "$hive" "$bench_template/"; done
-rm -f "$bench_template/wineserver"
-(export WINEPREFIX=$bench_template WINEARCH=win32 WINEDEBUG=-all
- wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
- wineserver -w)
+"$root/scripts/wine-prefix.sh" "$template"
 
 run_tool() {
   echo "running $1..." >&2
-  "$root/scripts/wine-run.sh" "$bench_template" "$build/win32" "$build/win32/tools/$1.exe" \
+  "$root/scripts/wine-run.sh" "$template" "$build/win32" "$build/win32/tools/$1.exe" \
     2> >(grep -v ':fixme:' >&2) | tee "$work/$1.txt" | grep -v '^bench ' >&2
 }
 run_tool settings_bench

@@ -11,6 +11,6 @@ output=$(realpath -m "${1:-$build/gallery.png}")
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target windows_build -j "$(nproc)" || cmake --build "$build/win32" --target gallery -j "$(nproc)"
-[ -f "$build/wine-template/.ready" ] || "$root/scripts/wine-prefix.sh" "$build/wine-template"
+"$root/scripts/wine-prefix.sh" "$build/wine-template"
 "$root/scripts/wine-run.sh" "$build/wine-template" "$build/win32" "$build/win32/tools/gallery.exe" \
   "Z:${output//\//\\}"

@@ -15,5 +15,5 @@ export SOAK_COUNT=${2:-10000}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
-[ -f "$build/wine-template/.ready" ] || "$root/scripts/wine-prefix.sh" "$build/wine-template"
+"$root/scripts/wine-prefix.sh" "$build/wine-template"
 "$root/tests/e2e/run-e2e.sh" "$build/wine-template" "$build/win32" "$root/tests/e2e/soak.e2e"

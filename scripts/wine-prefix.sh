@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix that each test run copies: 32-bit, no Mono or Gecko
-# prompts, and "Arial" and "Tahoma" mapped to Liberation Sans so that captions
-# draw as they do on Windows.
+# prompts, "Arial" and "Tahoma" mapped to Liberation Sans so that captions draw
+# as they do on Windows, and windows left unmanaged: with no window manager on
+# the display, Wine otherwise waits up to 2 s each time a managed window is
+# hidden or destroyed. Does nothing when the template is ready and current.
 set -euo pipefail
 template=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 
-if [ -f "$template/.ready" ]; then exit 0; fi
+version="quillet-prefix 2"
+if [ "$(cat "$template/.ready" 2>/dev/null)" = "$version" ]; then exit 0; fi
 rm -rf "$template"
 mkdir -p "$template"
 export WINEPREFIX=$template
@@ -15,7 +18,7 @@ trap stop_private_wine EXIT
 start_private_display
 wineboot -i >/dev/null 2>&1
 wineserver -w
-cat > "$template/fonts.reg" <<'REG'
+cat > "$template/settings.reg" <<'REG'
 REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
@@ -23,8 +26,11 @@ REGEDIT4
 "Tahoma"="Liberation Sans"
 "Times New Roman"="Liberation Serif"
 "Courier New"="Liberation Mono"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
 REG
-wine regedit "$template/fonts.reg" >/dev/null 2>&1
+wine regedit "$template/settings.reg" >/dev/null 2>&1
 wineserver -w
-touch "$template/.ready"
+echo "$version" > "$template/.ready"
 echo "wine prefix ready: $template"

@@ -8,7 +8,7 @@ template=$1; build_dir=$2; program=$3; shift 3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 
-[ -f "$template/.ready" ] || "$here/wine-prefix.sh" "$template" || exit 1
+"$here/wine-prefix.sh" "$template" || exit 1
 run_dir=$(mktemp -d /tmp/quillet-wine.XXXXXX)
 copy_wine_prefix "$run_dir/prefix" "$template" || exit 1
 cleanup() {

@@ -58,3 +58,8 @@ uint32_t CaptionTextArgb(const IconEntry& entry, const StyleColorReader& readSty
 uint32_t CaptionRectArgb(const IconEntry& entry, const StyleColorReader& readStyleColor) {
     return ColorFrom(entry.typeRectColor, entry.rectColor, kRectColorKeys, readStyleColor);
 }
+
+float CaptionEmSize(int32_t captionSize) {
+    const float size = static_cast<float>(captionSize);
+    return size > kLargestCaptionEmSize ? kLargestCaptionEmSize : size;
+}

@@ -14,6 +14,13 @@ FloatRect LayoutCaption(int32_t position, float measuredWidth, float measuredHei
                         float clientWidth, float clientHeight, int32_t bevelWidth,
                         int32_t borderWidth);
 
+// The em size a caption is drawn with, in pixels: the stored size, but never
+// above kLargestCaptionEmSize. A size from the settings file is not range-tested
+// when stored, and GDI+ spends hours outlining the rectangle of a caption
+// measured at a size near 2^31.
+constexpr float kLargestCaptionEmSize = 1024.0f;
+float CaptionEmSize(int32_t captionSize);
+
 // GDI+'s FontStyle bits: bold above weight 40, italic, underline, strikeout.
 int CaptionFontStyle(const IconEntry& entry);
 

@@ -32,7 +32,7 @@ void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
     GdipCreateFontFamilyFromName(fontName, nullptr, family.Put());
     GdipFont font;
     if (family) {
-        GdipCreateFont(family.Get(), static_cast<REAL>(entry.captionSize), CaptionFontStyle(entry),
+        GdipCreateFont(family.Get(), CaptionEmSize(entry.captionSize), CaptionFontStyle(entry),
                        UnitPixel, font.Put());
     }
     GdipSolidBrush textBrush;

@@ -104,8 +104,8 @@ def argument(rng, kind):
         return number_argument(rng, (8, 96)) if rng.random() < 0.97 else rng.choice(
             [b"0", b"-40", b"400", b"abc"])
     if kind == "capsize":
-        # Huge caption sizes are left out: a caption of 2147483647 pixels keeps
-        # Wine's GDI+ drawing its rectangle outline for hours.
+        # Sizes near 2^31 are bounded by the paint and tested with the caption;
+        # here they stay rare and small so that this seed's stream stays as it is.
         return str(rng.randint(6, 40)).encode() if rng.random() < 0.9 else rng.choice(
             [b"0", b"-5", b"200", b"abc", b""])
     if kind == "number":

@@ -10,7 +10,7 @@ e2e_dir=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$e2e_dir/../.." && pwd)
 . "$source_dir/scripts/wine-env.sh"
 
-[ -f "$template/.ready" ] || "$source_dir/scripts/wine-prefix.sh" "$template" || exit 1
+"$source_dir/scripts/wine-prefix.sh" "$template" || exit 1
 e2e_root=$(mktemp -d /tmp/quillet-e2e.XXXXXX)
 copy_wine_prefix "$e2e_root/prefix" "$template" || exit 1
 cleanup() {

@@ -135,3 +135,15 @@ TEST(CaptionColours, TextAndRectangleHaveTheirOwnSources) {
 }
 
 }  // namespace
+
+TEST(CaptionEmSize, StoredSizeUpToTheLargest) {
+    struct Case {
+        int32_t stored;
+        float drawn;
+    } cases[] = {{12, 12.0f}, {1, 1.0f}, {0, 0.0f}, {-5, -5.0f}, {1024, 1024.0f},
+                 {1025, 1024.0f}, {2147483647, 1024.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(CaptionEmSize(c.stored), c.drawn);
+    }
+}

@@ -241,6 +241,17 @@ TEST_F(CaptionTest, OverlongCaptionIsCutAndStillDrawn) {
     EXPECT_LE(box.top, 2);  // at the top, below the border
 }
 
+// A caption size from a hand-edited file or a command is stored as it is; the
+// paint still returns, with the caption drawn at the largest size there is.
+TEST_F(CaptionTest, HugeCaptionSizePaintsAtTheLargestSize) {
+    for (int32_t size : {2147483647, 100000, 1024}) {
+        SCOPED_TRACE(size);
+        entry->captionSize = size;
+        entry->rectDisp = 1;
+        EXPECT_GT(BoxOf(RenderEntry(*entry), Visible).count, 0);
+    }
+}
+
 TEST_F(CaptionTest, OverlongFontNameFindsNoFamily) {
     CopyText(entry->captionFont, (std::string(4095, 'F')).c_str());
     EXPECT_EQ(BoxOf(RenderEntry(*entry), Visible).count, 0);
