@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bench_clock_win.h"
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
 #include "plugin/plugin_exports.h"
@@ -29,17 +30,6 @@ namespace {
 
 constexpr int kSize = 48;
 constexpr int kLeakPaints = 10000;
-
-double Seconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 SIZE_T PagefileUsage() {
     PROCESS_MEMORY_COUNTERS counters{};

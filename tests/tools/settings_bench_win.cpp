@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bench_clock_win.h"
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_format.h"
@@ -25,17 +26,6 @@
 namespace {
 
 constexpr char kBareClass[] = "QuilletBenchBare";
-
-double Seconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
