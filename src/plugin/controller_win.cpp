@@ -10,6 +10,7 @@
 #include "icons/icon_paths.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_win.h"
+#include "plugin/broadcast_parse.h"
 #include "plugin/command.h"
 #include "plugin/command_dialogs_win.h"
 #include "plugin/host_api.h"
@@ -17,16 +18,6 @@
 #include "plugin/relayout_win.h"
 
 namespace {
-
-// The words of one command. Held on the stack of each dispatch, so that a
-// command run from inside a dialog leaves the words of the one that opened it.
-struct CommandWords {
-    char text[kCommandBytes];
-    char prefix[kCommandBytes];
-    char verb[kCommandBytes];
-    char indexWord[kCommandBytes];
-    char rest[kCommandBytes];
-};
 
 IconEntry* IconAt(unsigned index) { return index < g_icons.size() ? &g_icons[index] : nullptr; }
 
@@ -318,28 +309,21 @@ LRESULT CALLBACK ControllerWindowProc(HWND window, UINT message, WPARAM wParam, 
 }
 
 LRESULT DispatchCommand(HWND window, WPARAM wParam, LPARAM lParam) {
+    // On the stack of each dispatch, so that a command run from inside a
+    // dialog leaves the words of the one that opened it.
     CommandWords words;
-    // A text longer than the buffer is cut to its first 4095 characters.
-    CopyText(words.text, reinterpret_cast<const char*>(lParam));
-
-    switch (RecogniseShellBroadcast(words.text)) {
-        case ShellBroadcast::kShowPlugins: ShowUndockedIcons(SW_SHOW); return 0;
-        case ShellBroadcast::kHidePlugins: ShowUndockedIcons(SW_HIDE); return 0;
-        case ShellBroadcast::kNone: break;
+    static const CommandTextTools kShellTools = {KVTokenize, IsInString};
+    const ParsedBroadcast parsed =
+        ParseBroadcast(kShellTools, reinterpret_cast<const char*>(lParam), g_icons.size(), words);
+    switch (parsed.kind) {
+        case BroadcastKind::kShowPlugins: ShowUndockedIcons(SW_SHOW); return 0;
+        case BroadcastKind::kHidePlugins: ShowUndockedIcons(SW_HIDE); return 0;
+        case BroadcastKind::kRefusedIndex:
+            return DefWindowProcA(window, HOST_BROADCAST, wParam, lParam);
+        case BroadcastKind::kNotACommand:
+        case BroadcastKind::kNoSuchIcon: return 0;
+        case BroadcastKind::kCommand: break;
     }
-    if (!IsInString(words.text, kCommandPrefix)) return 0;
-
-    words.prefix[0] = words.verb[0] = words.indexWord[0] = words.rest[0] = '\0';
-    char* tokens[] = {words.prefix, words.verb, words.indexWord};
-    KVTokenize(words.text, tokens, 3, words.rest);
-
-    const int index = ParseDecimal(words.indexWord);
-    if (!IndexPasses(index, g_icons.size())) {
-        return DefWindowProcA(window, HOST_BROADCAST, wParam, lParam);
-    }
-    const Verb verb = MatchVerb(words.verb);
-    // With no icons every index passes, but there is no icon to act on.
-    if (VerbAddressesIcon(verb) && static_cast<size_t>(index) >= g_icons.size()) return 0;
-    RunVerb(verb, static_cast<unsigned>(index), words);
+    RunVerb(parsed.verb, static_cast<unsigned>(parsed.index), words);
     return 0;
 }

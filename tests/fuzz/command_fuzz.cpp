@@ -1,7 +1,9 @@
-// A broadcast text taken apart as the controller window does it: copied into
-// the command buffer, tested for the shell's show and hide broadcasts and the
-// prefix, split into three words and the rest, the index read and checked,
-// the verb and its word arguments matched and the small value rules applied.
+// A broadcast text taken apart by ParseBroadcast, the parse the controller
+// window runs, with the shell's tokenizer and substring test: copied into the
+// command buffer, tested for the shell's show and hide broadcasts and the
+// prefix, split into three words and the rest, the index read and checked, the
+// verb matched; then its word arguments matched and the small value rules
+// applied.
 // Beyond the sanitizers, the words and every derived text must stay
 // terminated inside their buffers, and the parsed values must keep the
 // properties the dispatcher relies on.
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "common/fixed_text.h"
+#include "plugin/broadcast_parse.h"
 #include "plugin/command.h"
 #include "tokenize.h"
 
@@ -75,29 +78,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         while (broadcast.size() <= 2 * kCommandBytes) broadcast += once;
     }
 
-    static char text[kCommandBytes];
-    CopyText(text, broadcast.c_str());
-    RequireTerminated(text);
+    static CommandWords words;
+    static const CommandTextTools tools = {SplitCommandWords, ContainsIgnoreCase};
+    const ParsedBroadcast parsed = ParseBroadcast(tools, broadcast.c_str(), iconCount, words);
+    const char* const text = words.text;
+    RequireTerminated(words.text);
+    RequireTerminated(words.prefix);
+    RequireTerminated(words.verb);
+    RequireTerminated(words.indexWord);
+    RequireTerminated(words.rest);
     Require(broadcast.compare(0, std::strlen(text), text) == 0);  // cut, never changed
 
-    const ShellBroadcast shell = RecogniseShellBroadcast(text);
-    if (shell != ShellBroadcast::kNone) {
-        Require(std::strlen(text) == std::strlen("@KVShowPlugins"));
-        return 0;
+    switch (parsed.kind) {
+        case BroadcastKind::kShowPlugins:
+        case BroadcastKind::kHidePlugins:
+            Require(std::strlen(text) == std::strlen("@KVShowPlugins"));
+            Require(!words.prefix[0] && !words.verb[0] && !words.indexWord[0] && !words.rest[0]);
+            return 0;
+        case BroadcastKind::kNotACommand:
+            Require(!ContainsIgnoreCase(text, kCommandPrefix));
+            Require(!words.prefix[0] && !words.verb[0] && !words.indexWord[0] && !words.rest[0]);
+            return 0;
+        case BroadcastKind::kRefusedIndex:
+            Require(!IndexPasses(parsed.index, iconCount) && parsed.verb == Verb::kNone);
+            break;
+        case BroadcastKind::kNoSuchIcon:
+            Require(VerbAddressesIcon(parsed.verb));
+            Require(static_cast<std::size_t>(parsed.index) >= iconCount);
+            break;
+        case BroadcastKind::kCommand:
+            Require(IndexPasses(parsed.index, iconCount));
+            Require(!VerbAddressesIcon(parsed.verb) ||
+                    static_cast<std::size_t>(parsed.index) < iconCount);
+            break;
     }
-    if (!ContainsIgnoreCase(text, kCommandPrefix)) return 0;
-
-    static char prefix[kCommandBytes], verb[kCommandBytes], indexWord[kCommandBytes],
-        rest[kCommandBytes];
-    prefix[0] = verb[0] = indexWord[0] = rest[0] = '\0';
-    char* tokens[] = {prefix, verb, indexWord};
-    const int found = SplitCommandWords(text, tokens, 3, rest);
-    Require(found >= 1 && found <= 3);  // the prefix itself is a word
-    RequireTerminated(prefix);
-    RequireTerminated(verb);
-    RequireTerminated(indexWord);
-    RequireTerminated(rest);
-    if (found < 3) Require(indexWord[0] == '\0' && rest[0] == '\0');
+    const char* const verb = words.verb;
+    const char* const indexWord = words.indexWord;
+    const char* const rest = words.rest;
 
     // The rest is the tail of the text, without the blanks before it.
     const std::size_t textLength = std::strlen(text), restLength = std::strlen(rest);
@@ -105,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(std::memcmp(text + textLength - restLength, rest, restLength) == 0);
     Require(restLength == 0 || !IsBlankByte(rest[0]));
 
-    const int index = ParseDecimal(indexWord);
+    const int index = parsed.index;
     Require(index == ReferenceDecimal(indexWord));
     Require(ParseDecimal(rest) == ReferenceDecimal(rest));
     if (IndexPasses(index, iconCount)) {
@@ -114,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const Verb matched = MatchVerb(verb);
+    if (parsed.kind != BroadcastKind::kRefusedIndex) Require(parsed.verb == matched);
     RequireCaseBlind(MatchVerb, verb);
     if (matched == Verb::kNone) Require(!VerbAddressesIcon(matched));
     RequireCaseBlind(MatchToggleTarget, rest);
