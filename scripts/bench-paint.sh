@@ -4,11 +4,8 @@
 # blank canvas, and the memory before and after 10,000 paints of each source.
 #   scripts/bench-paint.sh [PAINTS_FOR_TIMING [PAINTS_FOR_MEMORY]]   (defaults 2000, 10000)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUILLET_BUILD:-$root/build}
+. "$(dirname "$0")/lib.sh"
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target windows_build -j "$(nproc)" || cmake --build "$build/win32" --target paint_bench -j "$(nproc)"
+quillet_build --target windows_build
 "$root/scripts/wine-prefix.sh" "$build/wine-template"
 "$root/scripts/wine-run.sh" "$build/wine-template" "$build/win32" "$build/win32/tools/paint_bench.exe" "$@"

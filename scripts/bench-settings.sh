@@ -3,12 +3,9 @@
 # SaveSettings on files of 10, 100 and 1,000 icons, printed beside their
 # floors and targets. QUILLET_BUILD=/some/dir builds elsewhere than build/.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUILLET_BUILD:-$root/build}
+. "$(dirname "$0")/lib.sh"
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+quillet_build >/dev/null
 template=$build/wine-template
 "$root/scripts/wine-prefix.sh" "$template"
 "$root/scripts/wine-run.sh" "$template" "$build/win32" "$build/win32/tools/settings_bench.exe" \

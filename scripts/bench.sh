@@ -7,15 +7,12 @@
 # minutes); QUILLET_BUILD=/some/dir builds elsewhere than build/.
 #   scripts/bench.sh [SOAK_SEED]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUILLET_BUILD:-$root/build}
+. "$(dirname "$0")/lib.sh"
 template=$build/wine-template
 work=$(mktemp -d /tmp/quillet-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+quillet_build >/dev/null
 "$root/scripts/wine-prefix.sh" "$template"
 
 run_tool() {

@@ -7,8 +7,7 @@
 #   scripts/fuzz-all.sh 60       (one minute)
 # QUILLET_BUILD picks the build folder, as for scripts/test.sh.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUILLET_BUILD:-$root/build}
+. "$(dirname "$0")/lib.sh"
 seconds=${1:-600}
 
 cmake -S "$root/tests/fuzz" -B "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++ \

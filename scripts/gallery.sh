@@ -4,13 +4,10 @@
 # positions and the transparent background over a chequered background.
 #   scripts/gallery.sh [OUTPUT.png]      (default: BUILD/gallery.png)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUILLET_BUILD:-$root/build}
+. "$(dirname "$0")/lib.sh"
 output=$(realpath -m "${1:-$build/gallery.png}")
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target windows_build -j "$(nproc)" || cmake --build "$build/win32" --target gallery -j "$(nproc)"
+quillet_build --target windows_build
 "$root/scripts/wine-prefix.sh" "$build/wine-template"
 "$root/scripts/wine-run.sh" "$build/wine-template" "$build/win32" "$build/win32/tools/gallery.exe" \
   "Z:${output//\//\\}"

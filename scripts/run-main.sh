@@ -7,12 +7,9 @@
 # a screenshot of the desktop and says where.
 #   QUILLET_BUILD=DIR   build there instead of build/
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUILLET_BUILD:-$root/build}
+. "$(dirname "$0")/lib.sh"
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)"
+quillet_build
 
 run=$build/run
 rm -rf "$run"

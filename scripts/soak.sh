@@ -7,13 +7,10 @@
 # The same seed and count give the same run (tests/e2e/make_soak.py); with
 # QUILLET_KEEP_PREFIX=1 the run folder with the script and outputs is kept.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUILLET_BUILD:-$root/build}
+. "$(dirname "$0")/lib.sh"
 export SOAK_SEED=${1:-$((RANDOM * 32768 + RANDOM))}
 export SOAK_COUNT=${2:-10000}
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+quillet_build >/dev/null
 "$root/scripts/wine-prefix.sh" "$build/wine-template"
 "$root/tests/e2e/run-e2e.sh" "$build/wine-template" "$build/win32" "$root/tests/e2e/soak.e2e"

@@ -6,11 +6,8 @@
 #   scripts/test.sh -R unit.       (only the native unit tests)
 #   scripts/test.sh -R wine.lifetime_wintest
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUILLET_BUILD:-$root/build}
+. "$(dirname "$0")/lib.sh"
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)"
+quillet_build
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 900 "$@"

@@ -5,9 +5,9 @@
 # the display, Wine otherwise waits up to 2 s each time a managed window is
 # hidden or destroyed. Does nothing when the template is ready and current.
 set -euo pipefail
-template=$1
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wine-env.sh"
+. "$(dirname "$0")/lib.sh"
+# wineboot refuses a relative prefix path.
+template=$(realpath -m "$1")
 
 version="quillet-prefix 2"
 if [ "$(cat "$template/.ready" 2>/dev/null)" = "$version" ]; then exit 0; fi

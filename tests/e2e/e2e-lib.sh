@@ -15,6 +15,7 @@ STATUS=
 e2e_failures=0
 e2e_checks=0
 e2e_runs=0
+e2e_skipped=
 
 # The Windows path of a Unix path, through Wine's Z: drive.
 winpath() {
@@ -49,13 +50,42 @@ write_file() {
 # standard input. Sets OUT and STATUS. The script should end with quit; the
 # shell quits at its end in any case, and is killed after E2E_TIMEOUT seconds.
 korvane() {
+  e2e_start_korvane "$@"
+  e2e_wait_korvane
+}
+
+# korvane_acting MARK ACTION... <<'SCRIPT': like korvane without ARGS, but
+# runs ACTION in this shell as soon as OUT has the line MARK (or the shell has
+# ended, or a minute has passed); the script waits after its "echo MARK" for
+# long enough.
+korvane_acting() {
+  local mark=$1 tries=0
+  shift
+  e2e_start_korvane
+  until grep -qx -- "$mark" "$OUT" 2>/dev/null || ! kill -0 "$e2e_korvane_pid" 2>/dev/null ||
+        [ $tries -ge 600 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  "$@"
+  e2e_wait_korvane
+}
+
+# Starts korvane.exe with the script on standard input, in the background.
+e2e_start_korvane() {
   e2e_runs=$((e2e_runs + 1))
   local script=$RUN/script-$e2e_runs.txt
   OUT=$RUN/out-$e2e_runs.txt
   cat > "$script"
-  (cd "$RUN" && timeout "${E2E_TIMEOUT:-120}" wine "$RUN/korvane.exe" --style "$(winpath "$STYLE")" \
+  rm -f "$OUT"
+  (cd "$RUN" && exec timeout "${E2E_TIMEOUT:-120}" wine "$RUN/korvane.exe" --style "$(winpath "$STYLE")" \
      "${PLUGIN_ARGS[@]}" "$@" --script "$(winpath "$script")" --out "$(winpath "$OUT")" \
-     >"$RUN/wine-$e2e_runs.log" 2>&1)
+     >"$RUN/wine-$e2e_runs.log" 2>&1) &
+  e2e_korvane_pid=$!
+}
+
+e2e_wait_korvane() {
+  wait "$e2e_korvane_pid"
   STATUS=$?
   touch "$OUT"
 }
@@ -144,7 +174,15 @@ expect_pixel() {
   fi
 }
 
+# e2e_skip WHY: the test cannot run here (e.g. it needs root); unless a check
+# fails, it ends as skipped (exit code 77, which CTest reports as skipped).
+e2e_skip() {
+  e2e_skipped=$1
+  echo "skipped: $1"
+}
+
 e2e_finish() {
   echo "e2e: $e2e_checks checks, $e2e_failures failed"
+  if [ "$e2e_failures" -eq 0 ] && [ -n "$e2e_skipped" ]; then return 77; fi
   [ "$e2e_checks" -gt 0 ] && [ "$e2e_failures" -eq 0 ]
 }

@@ -5,20 +5,16 @@
 #   run-e2e.sh TEMPLATE WIN32_BUILD_DIR SCRIPT.e2e
 # QUILLET_KEEP_PREFIX=1 keeps the run folder (prefix, run folders, outputs).
 set -uo pipefail
-template=$1; build_dir=$(cd "$2" && pwd); e2e_script=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
-e2e_dir=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$e2e_dir/../.." && pwd)
-. "$source_dir/scripts/wine-env.sh"
+. "$(dirname "$0")/../../scripts/lib.sh"
+template=$1; build_dir=$(realpath -m "$2"); e2e_script=$(realpath -m "$3")
+e2e_dir=$root/tests/e2e
+source_dir=$root
 
-"$source_dir/scripts/wine-prefix.sh" "$template" || exit 1
-e2e_root=$(mktemp -d /tmp/quillet-e2e.XXXXXX)
-copy_wine_prefix "$e2e_root/prefix" "$template" || exit 1
-cleanup() {
-  stop_private_wine
-  if [ "${QUILLET_KEEP_PREFIX:-0}" = 1 ]; then echo "kept $e2e_root" >&2; else rm -rf "$e2e_root"; fi
-}
-trap cleanup EXIT
-start_private_display "${E2E_SCREEN:-1024x768x24}" || exit 1
+start_private_run "$template" e2e "${E2E_SCREEN:-1024x768x24}" || exit 1
+e2e_root=$run_dir
+# The whole clean-up, for a script that sets an exit trap of its own; add_cleanup
+# adds a step to it instead.
+cleanup() { finish_private_run; }
 
 . "$e2e_dir/e2e-lib.sh"
 cd "$e2e_root"
