@@ -3,6 +3,7 @@
 #include "common/fixed_text.h"
 #include "icons/icon_paths.h"
 #include "icons/screen_win.h"
+#include "icons/settings_read.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
 
@@ -41,21 +42,20 @@ void CopyLookFrom(const IconEntry& last, IconEntry& entry) {
     entry.size = last.size;
 }
 
+// Readers of a settings file that has no keys: each gives its default.
+const char* NoKeyString(const char*, const char*, const char* defaultText) { return defaultText; }
+int NoKeyInt(const char*, const char*, int defaultValue) { return defaultValue; }
+bool NoKeyBool(const char*, const char*, bool defaultValue) { return defaultValue; }
+
 // With no icon to copy from, a dropped file takes the look of an icon whose
-// settings keys are all missing.
+// settings keys are all missing, as the settings reader gives it.
 void TakeDefaultLook(IconEntry& entry) {
-    entry.snapWindow = 1;
-    CopyText(entry.caption, "empty");
-    CopyText(entry.captionFont, g_style.titleFont);
-    entry.captionDisplay = 1;
-    entry.captionWeight = 40;
-    entry.captionColor = g_style.titleTextColor;
-    entry.typeCapColor = 1;
-    entry.captionSize = g_style.fontHeight;
-    entry.rectDisp = 1;
-    entry.rectColor = g_style.titleColor;
-    entry.typeRectColor = 1;
-    entry.size = 32;
+    static const SettingsReaders kNoKeys = {NoKeyString, NoKeyInt, NoKeyBool};
+    const IconReadRequest request{"", 1, true, g_plugin.layeredSupported, &g_style,
+                                  INT32_MAX, INT32_MAX};
+    IconEntry unset;
+    ReadIconEntry(kNoKeys, request, unset);
+    CopyLookFrom(unset, entry);
 }
 
 }  // namespace
