@@ -61,6 +61,4 @@ void EndPlugins() {
     }
 }
 
-int StartedPluginCount() { return static_cast<int>(Started().size()); }
-
 }  // namespace korvane

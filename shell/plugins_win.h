@@ -14,6 +14,4 @@ bool StartPlugin(const std::string& path, bool inSlit, std::string* error);
 // endPlugin for every started plugin, the last started first, then FreeLibrary.
 void EndPlugins();
 
-int StartedPluginCount();
-
 }  // namespace korvane

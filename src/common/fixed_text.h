@@ -1,5 +1,6 @@
-// Bounded text helpers. Every copy into a fixed buffer goes through these:
-// sized from the destination, always terminated, cut rather than overflowed.
+// Bounded text helpers for copies into fixed buffers: sized from the
+// destination, always terminated, cut rather than overflowed. Shared by the
+// plugin and the stand-in shell.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,6 @@ bool EndsWithIgnoreCase(const char* text, const char* suffix);
 // 0 without digits. Values beyond the 32-bit range saturate.
 int ParseDecimal(const char* text);
 
-// Keeps byte counts and UTF-16 unit counts apart in names at call sites.
+// Sizes of the fixed text fields in bytes, terminator included.
 constexpr std::size_t kPathBytes = 260;
 constexpr std::size_t kLongTextBytes = 4096;

@@ -1,4 +1,5 @@
-// The icon record, the icon set and the plugin-wide settings records.
+// The icon record, the icon set, the plugin-wide settings record and the
+// style metrics.
 // Plain data only: no windows.h here, so the logic built on these records is
 // tested natively. Window handles are opaque values to this code.
 #pragma once

@@ -91,7 +91,7 @@ void LoadSettings() {
 }
 
 bool ReadIcon(bool forced) {
-    static IconEntry entry;  // about 17 KB: kept off the shell's stack
+    static IconEntry entry;  // about 17 KB, filled whole by each read; CreateIconWindow copies it
     const ScreenArea screen = VirtualScreenArea();
     const IconReadRequest request{g_settings.settingsPath,
                                   static_cast<int>(g_icons.size()) + 1,
