@@ -105,16 +105,47 @@ MenuNode ImageEffectsMenu(const IconEntry& entry, unsigned index) {
                     Integer("Hue", Command("@Quillet Hue %d", index), entry.hue, 0, 255)});
 }
 
+// A colour-source submenu: the four style colours and "user defined" as the
+// choices of a type verb, then the item that opens the colour dialog.
+struct ColorSources {
+    const char* styleColors[4];  // the labels of the types 1 to 4
+    const char* typeVerb;
+    const char* dialogLabel;
+    const char* dialogVerb;
+};
+
+constexpr ColorSources kCaptionColorSources = {
+    {"menu.title.textColor", "menu.frame.textColor", "toolbar.textColor", "toolbar.label.textColor"},
+    "TypeCapColor",
+    "Text Color",
+    "CapColor"};
+
+constexpr ColorSources kRectangleColorSources = {
+    {"menu.title.color", "menu.frame.color", "toolbar.color", "toolbar.label.color"},
+    "TypeRectColor",
+    "  |-> Color",
+    "RectColor"};
+
+MenuNode ColorSourceMenu(const ColorSources& sources, int type, unsigned index) {
+    char command[128];
+    const auto typeItem = [&](const char* label, int value) {
+        std::snprintf(command, sizeof command, "@Quillet %s %d %d", sources.typeVerb,
+                      static_cast<int>(index), value);
+        return Item(label, command, type == value);
+    };
+    std::vector<MenuNode> items;
+    for (int value = 1; value <= 4; ++value) {
+        items.push_back(typeItem(sources.styleColors[value - 1], value));
+    }
+    items.push_back(typeItem("__ user defined", 0));
+    std::snprintf(command, sizeof command, "@Quillet %s %d", sources.dialogVerb,
+                  static_cast<int>(index));
+    items.push_back(Item(sources.dialogLabel, command, false));
+    return Submenu("Color", std::move(items));
+}
+
 MenuNode CaptionColorMenu(const IconEntry& entry, unsigned index) {
-    const int type = entry.typeCapColor;
-    return Submenu(
-        "Color",
-        {Item("menu.title.textColor", Command("@Quillet TypeCapColor %d 1", index), type == 1),
-         Item("menu.frame.textColor", Command("@Quillet TypeCapColor %d 2", index), type == 2),
-         Item("toolbar.textColor", Command("@Quillet TypeCapColor %d 3", index), type == 3),
-         Item("toolbar.label.textColor", Command("@Quillet TypeCapColor %d 4", index), type == 4),
-         Item("__ user defined", Command("@Quillet TypeCapColor %d 0", index), type == 0),
-         Item("Text Color", Command("@Quillet CapColor %d", index), false)});
+    return ColorSourceMenu(kCaptionColorSources, entry.typeCapColor, index);
 }
 
 MenuNode FontMenu(const IconEntry& entry, unsigned index) {
@@ -141,15 +172,7 @@ MenuNode PositionMenu(const IconEntry& entry, unsigned index) {
 }
 
 MenuNode RectangleColorMenu(const IconEntry& entry, unsigned index) {
-    const int type = entry.typeRectColor;
-    return Submenu(
-        "Color",
-        {Item("menu.title.color", Command("@Quillet TypeRectColor %d 1", index), type == 1),
-         Item("menu.frame.color", Command("@Quillet TypeRectColor %d 2", index), type == 2),
-         Item("toolbar.color", Command("@Quillet TypeRectColor %d 3", index), type == 3),
-         Item("toolbar.label.color", Command("@Quillet TypeRectColor %d 4", index), type == 4),
-         Item("__ user defined", Command("@Quillet TypeRectColor %d 0", index), type == 0),
-         Item("  |-> Color", Command("@Quillet RectColor %d", index), false)});
+    return ColorSourceMenu(kRectangleColorSources, entry.typeRectColor, index);
 }
 
 MenuNode RectangleMenu(const IconEntry& entry, unsigned index) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "common/fixed_text.h"
 #include "menu/menu_render.h"
@@ -151,7 +153,7 @@ struct MenuCase {
     std::function<void(IconEntry&, MenuInputs&)> change;
     const char* path;
     int levels;
-    const char* expected;
+    std::string expected;
 };
 
 // The root with its submenus folded, for the sample icon on the desktop.
@@ -175,67 +177,44 @@ const char* const kRootOnDesktop =
     "  ---\n"
     "  [ ] \"About Quillet\" @Quillet About\n";
 
+// kRootOnDesktop edited: each text is replaced wherever it occurs, or, with an
+// empty replacement, every line that holds it is removed. A text that does not
+// occur gives a menu that no case can match.
+std::string EditedRoot(std::initializer_list<std::pair<std::string, std::string>> edits) {
+    std::string menu = kRootOnDesktop;
+    for (const auto& [text, replacement] : edits) {
+        std::size_t at = menu.find(text);
+        if (at == std::string::npos) return "(no \"" + text + "\" in the root menu)";
+        for (; at != std::string::npos; at = menu.find(text, at)) {
+            if (replacement.empty()) {
+                const std::size_t lineStart = menu.rfind('\n', at) + 1;  // npos + 1 is 0
+                menu.erase(lineStart, menu.find('\n', at) + 1 - lineStart);
+                at = lineStart;
+            } else {
+                menu.replace(at, text.size(), replacement);
+                at += replacement.size();
+            }
+        }
+    }
+    return menu;
+}
+
 const MenuCase kMenuCases[] = {
     {"title without a caption", [](IconEntry& e, MenuInputs&) { e.caption[0] = '\0'; }, "", 1,
-     "menu \"Icon 3\"\n"
-     "  [ ] \"Set command ...\" @Quillet Set 2 Cmd\n"
-     "  [ ] \"Set path ...\" @Quillet Set 2 Path\n"
-     "  [ ] \"Set icon image...\" @Quillet Set 2 Ico\n"
-     "  (T) \"Set arguments\" @Quillet Arg 2 = \"-n notes.txt\"\n"
-     "  > \"Icon Size\"\n"
-     "  > \"Image Effects\"\n"
-     "  > \"Caption\"\n"
-     "  ---\n"
-     "  > \"Utils\"\n"
-     "  [x] \"Always On Top\" @Quillet Toggle 2 OnTop\n"
-     "  [ ] \"Snap to Edges\" @Quillet Toggle 2 Snap\n"
-     "  [x] \"Transparent Back\" @Quillet Toggle 2 Trans\n"
-     "  [ ] \"In Slit\" @Quillet Toggle 2 Slit\n"
-     "  ---\n"
-     "  > \"Global Settings\"\n"
-     "  ---\n"
-     "  [ ] \"About Quillet\" @Quillet About\n"},
+     EditedRoot({{"menu \"Disk (3)\"", "menu \"Icon 3\""}})},
     {"title with a caption, index 0 and size 24 keeps the caption submenu",
      [](IconEntry& e, MenuInputs& in) {
          e.size = 24;
          in.index = 0;
      },
      "", 1,
-     "menu \"Disk (1)\"\n"
-     "  [ ] \"Set command ...\" @Quillet Set 0 Cmd\n"
-     "  [ ] \"Set path ...\" @Quillet Set 0 Path\n"
-     "  [ ] \"Set icon image...\" @Quillet Set 0 Ico\n"
-     "  (T) \"Set arguments\" @Quillet Arg 0 = \"-n notes.txt\"\n"
-     "  > \"Icon Size\"\n"
-     "  > \"Image Effects\"\n"
-     "  > \"Caption\"\n"
-     "  ---\n"
-     "  > \"Utils\"\n"
-     "  [x] \"Always On Top\" @Quillet Toggle 0 OnTop\n"
-     "  [ ] \"Snap to Edges\" @Quillet Toggle 0 Snap\n"
-     "  [x] \"Transparent Back\" @Quillet Toggle 0 Trans\n"
-     "  [ ] \"In Slit\" @Quillet Toggle 0 Slit\n"
-     "  ---\n"
-     "  > \"Global Settings\"\n"
-     "  ---\n"
-     "  [ ] \"About Quillet\" @Quillet About\n"},
+     EditedRoot({{"Disk (3)", "Disk (1)"}, {" 2 ", " 0 "}})},
     {"docked: In Slit alone in place of the four toggles",
      [](IconEntry& e, MenuInputs&) { e.inSlit = 1; }, "", 1,
-     "menu \"Disk (3)\"\n"
-     "  [ ] \"Set command ...\" @Quillet Set 2 Cmd\n"
-     "  [ ] \"Set path ...\" @Quillet Set 2 Path\n"
-     "  [ ] \"Set icon image...\" @Quillet Set 2 Ico\n"
-     "  (T) \"Set arguments\" @Quillet Arg 2 = \"-n notes.txt\"\n"
-     "  > \"Icon Size\"\n"
-     "  > \"Image Effects\"\n"
-     "  > \"Caption\"\n"
-     "  ---\n"
-     "  > \"Utils\"\n"
-     "  [x] \"In Slit\" @Quillet Toggle 2 Slit\n"
-     "  ---\n"
-     "  > \"Global Settings\"\n"
-     "  ---\n"
-     "  [ ] \"About Quillet\" @Quillet About\n"},
+     EditedRoot({{"\"Always On Top\"", ""},
+                 {"\"Snap to Edges\"", ""},
+                 {"\"Transparent Back\"", ""},
+                 {"[ ] \"In Slit\"", "[x] \"In Slit\""}})},
     {"docked: global settings without the snap and alpha toggles",
      [](IconEntry& e, MenuInputs&) { e.inSlit = 1; }, "Global Settings", 0,
      "menu \"Global Settings\"\n"
@@ -251,23 +230,7 @@ const MenuCase kMenuCases[] = {
          in.slitPresent = false;
      },
      "", 1,
-     "menu \"Disk (3)\"\n"
-     "  [ ] \"Set command ...\" @Quillet Set 2 Cmd\n"
-     "  [ ] \"Set path ...\" @Quillet Set 2 Path\n"
-     "  [ ] \"Set icon image...\" @Quillet Set 2 Ico\n"
-     "  (T) \"Set arguments\" @Quillet Arg 2 = \"-n notes.txt\"\n"
-     "  > \"Icon Size\"\n"
-     "  > \"Image Effects\"\n"
-     "  > \"Caption\"\n"
-     "  ---\n"
-     "  > \"Utils\"\n"
-     "  [x] \"Always On Top\" @Quillet Toggle 2 OnTop\n"
-     "  [ ] \"Snap to Edges\" @Quillet Toggle 2 Snap\n"
-     "  [x] \"Transparent Back\" @Quillet Toggle 2 Trans\n"
-     "  ---\n"
-     "  > \"Global Settings\"\n"
-     "  ---\n"
-     "  [ ] \"About Quillet\" @Quillet About\n"},
+     EditedRoot({{"\"In Slit\"", ""}})},
     {"flagged for the slit without a slit keeps the global toggles",
      [](IconEntry& e, MenuInputs& in) {
          e.inSlit = 1;
@@ -288,23 +251,7 @@ const MenuCase kMenuCases[] = {
      "  [ ] \"Edit Settings\" @Quillet RC Edit\n"},
     {"no layered windows: no Transparent Back",
      [](IconEntry&, MenuInputs& in) { in.layeredSupported = false; }, "", 1,
-     "menu \"Disk (3)\"\n"
-     "  [ ] \"Set command ...\" @Quillet Set 2 Cmd\n"
-     "  [ ] \"Set path ...\" @Quillet Set 2 Path\n"
-     "  [ ] \"Set icon image...\" @Quillet Set 2 Ico\n"
-     "  (T) \"Set arguments\" @Quillet Arg 2 = \"-n notes.txt\"\n"
-     "  > \"Icon Size\"\n"
-     "  > \"Image Effects\"\n"
-     "  > \"Caption\"\n"
-     "  ---\n"
-     "  > \"Utils\"\n"
-     "  [x] \"Always On Top\" @Quillet Toggle 2 OnTop\n"
-     "  [ ] \"Snap to Edges\" @Quillet Toggle 2 Snap\n"
-     "  [ ] \"In Slit\" @Quillet Toggle 2 Slit\n"
-     "  ---\n"
-     "  > \"Global Settings\"\n"
-     "  ---\n"
-     "  [ ] \"About Quillet\" @Quillet About\n"},
+     EditedRoot({{"\"Transparent Back\"", ""}})},
     {"no layered windows: no Alpha Transparency, the separator stays",
      [](IconEntry&, MenuInputs& in) { in.layeredSupported = false; }, "Global Settings", 0,
      "menu \"Global Settings\"\n"
@@ -501,10 +448,7 @@ TEST(IconMenuTree, Size23MenuLacksCaptionButKeepsTheRest) {
     IconEntry entry = SampleIcon();
     entry.size = 23;
     const MenuNode root = BuildIconMenuTree(entry, SampleInputs());
-    std::string expected = kRootOnDesktop;
-    const std::string captionLine = "  > \"Caption\"\n";
-    expected.erase(expected.find(captionLine), captionLine.size());
-    EXPECT_EQ(RenderMenu(root, 1), expected);
+    EXPECT_EQ(RenderMenu(root, 1), EditedRoot({{"> \"Caption\"", ""}}));
     const MenuNode* sizes = FindSubmenu(root, "Icon Size");
     ASSERT_NE(sizes, nullptr);
     for (const MenuNode& item : sizes->children) EXPECT_FALSE(item.checked) << item.label;
