@@ -99,32 +99,26 @@ protected:
         return entry;
     }
 
-    // The tree the builder makes for icon index under the current globals.
-    MenuNode Expected(unsigned index, unsigned driveType) const {
-        MenuInputs inputs;
-        inputs.index = index;
-        inputs.slitPresent = g_plugin.slitWindow != nullptr;
-        inputs.layeredSupported = g_plugin.layeredSupported;
-        inputs.snapIcons = g_settings.snapIcons != 0;
-        inputs.transparencyEnabled = g_settings.transparencyEnabled != 0;
-        inputs.driveType = driveType;
-        return BuildIconMenuTree(g_icons[index], inputs);
-    }
-
     HWND slit = nullptr;
 };
 
 TEST_F(IconMenuTest, EmittedMenuIsTheBuiltTree) {
+    // The expected tree is built from each case's own values, not from the
+    // globals the menu code reads, so that a global read in the wrong place
+    // shows up; snapping and transparency differ where the menu shows both.
     struct {
         const char* name;
         bool slit;
         bool layered;
+        bool snapIcons;
+        bool transparency;
         unsigned char inSlit;
         int size;
     } const cases[] = {
-        {"desktop icon with a slit", true, true, 0, 48},
-        {"docked icon", true, true, 1, 48},
-        {"no slit, no layered windows, small icon", false, false, 1, 16},
+        {"desktop icon with a slit, snapping icons", true, true, true, false, 0, 48},
+        {"desktop icon with a slit, transparent", true, true, false, true, 0, 48},
+        {"docked icon", true, true, false, true, 1, 48},
+        {"no slit, no layered windows, small icon", false, false, true, false, 1, 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,12 +126,13 @@ TEST_F(IconMenuTest, EmittedMenuIsTheBuiltTree) {
         ForgetIconMenu();
         g_plugin.slitWindow = c.slit ? slit : nullptr;
         g_plugin.layeredSupported = c.layered;
-        g_settings.snapIcons = 1;
-        g_settings.transparencyEnabled = 1;
+        g_settings.snapIcons = c.snapIcons ? 1 : 0;
+        g_settings.transparencyEnabled = c.transparency ? 1 : 0;
+        IconEntry shown = Icon("Editor", "C:\\windows\\notepad.exe", c.size);
+        shown.inSlit = c.inSlit;
         g_icons.clear();
         g_icons.push_back(Icon("", "notepad.exe", 32));
-        g_icons.push_back(Icon("Editor", "C:\\windows\\notepad.exe", c.size));
-        g_icons.back().inSlit = c.inSlit;
+        g_icons.push_back(shown);
 
         ShowIconMenu(1);
 
@@ -145,7 +140,14 @@ TEST_F(IconMenuTest, EmittedMenuIsTheBuiltTree) {
         Menu* root = Host().shownMenus[0];
         EXPECT_EQ(CurrentIconMenu(), root);
         EXPECT_TRUE(Host().deletedMenus.empty());  // nothing to delete the first time
-        const MenuNode expected = Expected(1, DRIVE_FIXED);
+        MenuInputs inputs;
+        inputs.index = 1;
+        inputs.slitPresent = c.slit;
+        inputs.layeredSupported = c.layered;
+        inputs.snapIcons = c.snapIcons;
+        inputs.transparencyEnabled = c.transparency;
+        inputs.driveType = DRIVE_FIXED;
+        const MenuNode expected = BuildIconMenuTree(shown, inputs);
         EXPECT_EQ(RenderMenu(FromHostMenu(*root)), RenderMenu(expected));
 
         // Every menu was made once, root first, each submenu in the order it stands.
