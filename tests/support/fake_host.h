@@ -79,7 +79,8 @@ void WriteTextFile(const std::string& path, const std::string& text);
 std::string ReadTextFile(const std::string& path);
 bool FileExistsOnDisk(const std::string& path);
 
-// Dispatches every pending message of this thread.
+// Dispatches the messages of this thread until none has come for a short
+// quiet spell, within a time budget of a second.
 void PumpMessages();
 
 // The directory of the running test program, with its closing backslash.

@@ -129,13 +129,23 @@ bool FileExistsOnDisk(const std::string& path) {
 }
 
 void PumpMessages() {
+    // Until the queue has stayed empty for a quiet spell, so that the messages
+    // that follow from the dispatched ones (some through the X server) are
+    // handled too, and never beyond the budget: a window that keeps posting
+    // cannot hold the test.
+    constexpr DWORD kQuietMs = 10;
+    constexpr DWORD kBudgetMs = 1000;
+    const DWORD start = GetTickCount();
     MSG message;
-    for (int round = 0; round < 3; ++round) {
+    for (;;) {
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
-        Sleep(1);
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= kBudgetMs) break;
+        const DWORD wait = kBudgetMs - spent < kQuietMs ? kBudgetMs - spent : kQuietMs;
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT) == WAIT_TIMEOUT) break;
     }
 }
 
