@@ -5,6 +5,12 @@
 # keeps running until you pick "Quit" in the desktop's right-click menu), on a
 # private Xvfb otherwise (it quits after the screenshot). Either way it writes
 # a screenshot of the desktop and says where.
+# The run folder (build/run) keeps the icon settings between runs: quillet.rc
+# comes from the samples only when the folder has none, so the icons made,
+# moved and changed on the desktop are there the next time; delete
+# build/run/quillet.rc to start again from the sample icons. Everything else
+# in it (the programs, styles, pictures, the shell's settings) is laid out
+# afresh on every run.
 #   QUILLET_BUILD=DIR   build there instead of build/
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -12,19 +18,23 @@ set -euo pipefail
 quillet_build
 
 run=$build/run
-rm -rf "$run"
 mkdir -p "$run"
 cp "$build/win32/korvane.exe" "$build/win32/quillet.dll" "$run/"
+rm -rf "$run/styles" "$run/pictures"
 cp -r "$root/samples/styles" "$root/samples/pictures" "$run/"
 # korvane.rc loads quillet.dll into the slit and lists the styles for the menu.
-cp "$root/samples/korvane.rc" "$root/samples/extensions.rc" "$root/samples/quillet.rc" "$run/"
+cp "$root/samples/korvane.rc" "$root/samples/extensions.rc" "$run/"
+if [ -e "$run/quillet.rc" ]; then
+  echo "run-main: keeping the icons of $run/quillet.rc (delete it to start from the samples)"
+else
+  cp "$root/samples/quillet.rc" "$run/"
+fi
 
-. "$root/scripts/wine-env.sh"
 export WINEPREFIX=$build/main-prefix
 "$root/scripts/wine-prefix.sh" "$WINEPREFIX" >/dev/null
 
 screenshot=$build/quillet-desktop.png
-rm -f "$screenshot"
+rm -f "$screenshot" "$run/main-out.txt"
 private=0
 if [ -z "${DISPLAY:-}" ]; then
   private=1
