@@ -6,6 +6,7 @@
 #include "icons/settings_read.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
+#include "window/placement_win.h"
 
 namespace {
 
@@ -69,8 +70,9 @@ int FindIconIndex(HWND window) {
 
 bool CreateIconWindow(const IconEntry& filled) {
     const int edge = IconWindowEdge(filled.size, g_style);
+    const ShownPlace place = ShownPlaceOf(filled);
     HWND window = CreateWindowExA(kLayeredToolWindow, kIconClassName, nullptr,
-                                  WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, filled.x, filled.y,
+                                  WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, place.x, place.y,
                                   edge, edge, nullptr, nullptr, g_plugin.instance, nullptr);
     if (!window) return false;
 

@@ -114,8 +114,10 @@ bool ReadIconEntry(const SettingsReaders& readers, const IconReadRequest& reques
     entry.typeCapColor = read.Number("TypeCapcolor:", 1);
     entry.saturation = read.Number("Saturation:", 255);
     entry.hue = read.Number("Hue:", 0);
-    entry.x = ClampToScreenEdge(read.Number("x:", 0), request.screenRight);
-    entry.y = ClampToScreenEdge(read.Number("y:", 0), request.screenBottom);
+    // Kept as stored, wherever it lies: the window is shown on the screen
+    // without changing it (ShownPlaceOf).
+    entry.x = read.Number("x:", 0);
+    entry.y = read.Number("y:", 0);
     entry.captionSize = read.Number("captionsize:", style.fontHeight);
     entry.rectDisp = read.Number("RectDisp:", 1);
     entry.rectColor = read.Color("Rectcolor:", style.titleColor);

@@ -42,7 +42,9 @@ struct IconReadRequest {
     bool forced;   // make an icon even when the file has no command for it
     bool layered;  // "transback:" is read only with the layered capability
     const StyleMetrics* style;  // defaults of the caption colour, font and size
-    int32_t screenRight;        // positions at or beyond these become 10
+    // The screen when the file was read. Positions are kept as stored, also
+    // when they lie beyond it; the fields stay for the callers that fill them.
+    int32_t screenRight;
     int32_t screenBottom;
 };
 

@@ -106,18 +106,19 @@ bool ReadIcon(bool forced) {
 
 // The file is written whole to a temporary file beside it and then put in its
 // place, so that a save that fails half-way leaves the old file as it was.
-void SaveSettings() {
+bool SaveSettings() {
     const char* path = g_settings.settingsPath;
-    if (!path[0]) return;
+    if (!path[0]) return false;
     char finished[kPathBytes];
-    if (!PathWithSuffix(finished, path, ".tmp")) return;
+    if (!PathWithSuffix(finished, path, ".tmp")) return false;
     char backup[kPathBytes];
     const bool backupFits = PathWithSuffix(backup, path, ".bak");
 
     const std::string bytes = FormatSettingsFile(g_settings, g_icons, g_plugin.layeredSupported);
     if (WriteWholeFile(finished, bytes) &&
         ReplaceSettingsFile(path, finished, backupFits ? backup : nullptr)) {
-        return;
+        return true;
     }
     DeleteFileA(finished);
+    return false;
 }

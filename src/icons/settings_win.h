@@ -6,4 +6,5 @@ void LoadSettings();
 // Reads icon number (count + 1) and creates it; forced, an icon is made even
 // when the file has none for that number. True when an icon was appended.
 bool ReadIcon(bool forced);
-void SaveSettings();
+// True when the file now holds the new bytes.
+bool SaveSettings();

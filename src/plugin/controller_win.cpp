@@ -10,12 +10,15 @@
 #include "icons/icon_paths.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_win.h"
+#include "plugin/autosave.h"
+#include "plugin/autosave_win.h"
 #include "plugin/broadcast_parse.h"
 #include "plugin/command.h"
 #include "plugin/command_dialogs_win.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
 #include "plugin/relayout_win.h"
+#include "window/placement_win.h"
 
 namespace {
 
@@ -48,7 +51,8 @@ void ResizeIcon(IconEntry& icon, int size) {
     const HWND window = icon.hwnd;
     const bool docked = IsDocked(icon);
     const int edge = IconWindowEdge(icon.size, g_style);
-    MoveWindow(window, icon.x, icon.y, edge, edge, TRUE);
+    const ShownPlace place = ShownPlaceOf(icon);
+    MoveWindow(window, place.x, place.y, edge, edge, TRUE);
     if (docked) SendMessageA(g_plugin.slitWindow, SLIT_UPDATE, 0, 0);
     InvalidateRect(window, nullptr, TRUE);
 }
@@ -80,7 +84,12 @@ void ToggleSlit(IconEntry& icon) {
         SendMessageA(g_plugin.slitWindow, SLIT_REMOVE, 0, reinterpret_cast<LPARAM>(window));
         // The slit may have re-entered the plugin meanwhile.
         const int current = FindIconIndex(window);
-        if (g_plugin.layeredSupported && current >= 0) ApplyIconWindowStyle(g_icons[current]);
+        if (current < 0) return;
+        if (g_plugin.layeredSupported) ApplyIconWindowStyle(g_icons[current]);
+        // Back where it stood on the desktop: moves in the slit never changed that.
+        const ShownPlace place = ShownPlaceOf(g_icons[current]);
+        SetWindowPos(window, nullptr, place.x, place.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -208,16 +217,15 @@ void EditSettings() {
     // Quoted when it holds a blank, so that the editor gets the path as one argument.
     char argument[kPathBytes + 2];
     EditorArgumentFor(g_settings.settingsPath, argument);
+    // The editor opens what the user sees.
+    SavePendingChanges();
     KVExecute(nullptr, "", editor, argument, "", 1, true);
 }
 
 void RunSettingsCommand(const char* action) {
     switch (MatchRcAction(action)) {
-        case RcAction::kRead:
-            DestroyIcons();
-            LoadSettings();
-            break;
-        case RcAction::kWrite: SaveSettings(); break;
+        case RcAction::kRead: ReloadSettingsNow(); break;
+        case RcAction::kWrite: WriteSettingsNow(); break;
         case RcAction::kEdit: EditSettings(); break;
         case RcAction::kNone: break;
     }
@@ -304,6 +312,12 @@ LRESULT CALLBACK ControllerWindowProc(HWND window, UINT message, WPARAM wParam, 
             TakeDroppedFile(reinterpret_cast<const char*>(lParam));
             return 0;
         case HOST_BROADCAST: return DispatchCommand(window, wParam, lParam);
+        case WM_TIMER:
+            if (HandleSettingsTimer(wParam)) return 0;
+            break;
+        case WM_DISPLAYCHANGE:
+            PlaceIconsOnScreen();
+            break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -325,5 +339,8 @@ LRESULT DispatchCommand(HWND window, WPARAM wParam, LPARAM lParam) {
         case BroadcastKind::kCommand: break;
     }
     RunVerb(parsed.verb, static_cast<unsigned>(parsed.index), words);
+    // A verb that changed nothing the file holds costs no write: the autosave
+    // compares the bytes it would write.
+    if (VerbMaySaveChange(parsed.verb)) NoteSettingsChanged();
     return 0;
 }

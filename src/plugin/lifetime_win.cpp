@@ -8,6 +8,7 @@
 #include "icons/settings_win.h"
 #include "icons/style_win.h"
 #include "menu/icon_menu_win.h"
+#include "plugin/autosave_win.h"
 #include "plugin/controller_win.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_info.h"
@@ -76,6 +77,7 @@ extern "C" int __cdecl beginPlugin(HINSTANCE instance) {
 
     ReadStyle();
     LoadSettings();
+    StartSettingsWatch();
     return 0;
 }
 
@@ -85,7 +87,7 @@ extern "C" int __cdecl beginSlitPlugin(HINSTANCE instance, HWND slit) {
 }
 
 extern "C" void __cdecl endPlugin(HINSTANCE) {
-    SaveSettings();
+    SaveAtUnload();
     ReleaseStyleTexture();
     SendMessageA(g_plugin.hostWindow, HOST_UNREGISTER_MESSAGES,
                  reinterpret_cast<WPARAM>(g_plugin.controllerWindow),

@@ -4,7 +4,9 @@
 #include "icons/icon_set_win.h"
 #include "icons/style_win.h"
 #include "plugin/host_api.h"
+#include "plugin/autosave_win.h"
 #include "plugin/plugin_state.h"
+#include "window/placement_win.h"
 
 void RelayoutIcons() {
     ReadStyle();
@@ -15,7 +17,8 @@ void RelayoutIcons() {
         const HWND window = icon.hwnd;
         const bool docked = IsDocked(icon);
         const int edge = IconWindowEdge(icon.size, g_style);
-        MoveWindow(window, icon.x, icon.y, edge, edge, TRUE);
+        const ShownPlace place = ShownPlaceOf(icon);
+        MoveWindow(window, place.x, place.y, edge, edge, TRUE);
         InvalidateRect(window, nullptr, TRUE);
         if (docked) SendMessageA(g_plugin.slitWindow, SLIT_UPDATE, 0, 0);
     }
@@ -33,5 +36,5 @@ void TakeDroppedFile(const char* path) {
     CopyText(g_plugin.lastDroppedPath, path);
     POINT cursor = {};
     GetCursorPos(&cursor);
-    AddIconForPath(path, cursor.x, cursor.y);
+    if (AddIconForPath(path, cursor.x, cursor.y)) NoteSettingsChanged();
 }

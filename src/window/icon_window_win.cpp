@@ -6,6 +6,7 @@
 #include "drive/drive_win.h"
 #include "icons/icon_set_win.h"
 #include "menu/icon_menu_win.h"
+#include "plugin/autosave_win.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
 #include "window/launch.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr LPARAM kEdgeSnapDistance = 10;
 constexpr UINT kEdgeSnapWholeMonitor = 1;
+
+HWND g_userMovingWindow = nullptr;
 
 bool KeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
@@ -42,6 +45,32 @@ void HandlePositionChanging(HWND window, const IconEntry& entry, WINDOWPOS* posi
     const bool snapWindow = entry.snapWindow != 0;
     if (g_settings.snapIcons) SnapToIcons(window, position);
     if (snapWindow) SnapWindowToEdge(position, kEdgeSnapDistance, kEdgeSnapWholeMonitor);
+}
+
+// Only the user's moves of an undocked icon are its stored position; the
+// system, other programs and the slit move the window without changing it.
+void RecordUserMove(HWND window, IconEntry& entry, const WINDOWPOS* position) {
+    if (!position || (position->flags & SWP_NOMOVE) || UserMovingWindow() != window ||
+        IsDocked(entry)) {
+        return;
+    }
+    if (entry.x == position->x && entry.y == position->y) return;
+    entry.x = position->x;
+    entry.y = position->y;
+    NoteSettingsChanged();
+}
+
+// The default procedure runs the move loop for a press on the caption and
+// returns when the button is released.
+LRESULT RunUserMove(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result;
+    {
+        UserMoveScope scope(window);
+        result = DefWindowProcA(window, message, wParam, lParam);
+    }
+    // The save comes a while after the drop, not during the drag.
+    NoteSettingsChanged();
+    return result;
 }
 
 void PollMedia(HWND window, char letter) {
@@ -70,17 +99,14 @@ LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             HandlePositionChanging(window, entry, reinterpret_cast<WINDOWPOS*>(lParam));
             return 0;
         case WM_WINDOWPOSCHANGED:
-            if (const WINDOWPOS* position = reinterpret_cast<const WINDOWPOS*>(lParam)) {
-                entry.x = position->x;
-                entry.y = position->y;
-            }
+            RecordUserMove(window, entry, reinterpret_cast<const WINDOWPOS*>(lParam));
             return 0;
         case WM_NCHITTEST:
             return HTCAPTION;
         case WM_NCLBUTTONDOWN:
             // Without Ctrl the press is swallowed, so the caption never starts a move.
             if (IsDocked(entry) || !KeyDown(VK_CONTROL)) return 0;
-            return DefWindowProcA(window, message, wParam, lParam);
+            return RunUserMove(window, message, wParam, lParam);
         case WM_NCLBUTTONUP:
             if (!g_settings.dblClick) LaunchIcon(index);
             ApplyShiftRule(window);
@@ -100,6 +126,14 @@ LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
+
+UserMoveScope::UserMoveScope(HWND window) : previous_(g_userMovingWindow) {
+    g_userMovingWindow = window;
+}
+
+UserMoveScope::~UserMoveScope() { g_userMovingWindow = previous_; }
+
+HWND UserMovingWindow() { return g_userMovingWindow; }
 
 void LaunchIcon(unsigned index) {
     if (index >= g_icons.size()) return;

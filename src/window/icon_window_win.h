@@ -15,6 +15,23 @@ void LaunchIcon(unsigned index);
 // icons near it.
 void SnapToIcons(HWND window, WINDOWPOS* position);
 
+// Marks the window whose moves are the user's: the move loop that the default
+// procedure runs for a Ctrl+press on an icon runs inside one. Only moves made
+// meanwhile change an icon's stored position.
+class UserMoveScope {
+public:
+    explicit UserMoveScope(HWND window);
+    ~UserMoveScope();
+    UserMoveScope(const UserMoveScope&) = delete;
+    UserMoveScope& operator=(const UserMoveScope&) = delete;
+
+private:
+    HWND previous_;
+};
+
+// The window the user is moving now, or null.
+HWND UserMovingWindow();
+
 // What the icon window calls in the renderer, the menu and the drive code.
 // Tests put recorders here; the plugin itself never changes them.
 struct IconWindowCalls {

@@ -10,6 +10,7 @@
 #include "window/effects.h"
 #include "window/gdi_guards_win.h"
 #include "window/picture_source.h"
+#include "window/placement_win.h"
 #include "window/wide_text_win.h"
 
 using namespace Gdiplus;
@@ -238,6 +239,9 @@ void PaintIcon(HWND window, const IconEntry& entry) {
     if (!graphics) return;
     DrawIconLayers(graphics.Get(), entry, client);
 
-    if (entry.inSlit) PresentCanvas(window, canvas.Get(), entry.x, entry.y, true);
-    PresentCanvas(window, canvas.Get(), entry.x, entry.y, false);
+    // Presented where the window is shown, which is the stored position moved
+    // wholly onto the screen.
+    const ShownPlace place = ShownPlaceOf(entry);
+    if (entry.inSlit) PresentCanvas(window, canvas.Get(), place.x, place.y, true);
+    PresentCanvas(window, canvas.Get(), place.x, place.y, false);
 }

@@ -1,0 +1,43 @@
+// The settings file kept in step with what the user sees: every change is
+// written a second after the last of a burst, and an edit made to the file by
+// hand while the plugin runs is loaded, never written over unseen.
+#pragma once
+
+#include <windows.h>
+
+constexpr UINT_PTR kAutosaveTimer = 0x5153;    // one-shot, restarted by each change
+constexpr UINT_PTR kStampCheckTimer = 0x5154;  // the look at the file on disk
+constexpr UINT kAutosaveDelayMs = 1000;
+constexpr UINT kStampCheckPeriodMs = 1000;
+
+// Every change that the next save would write calls this: it (re)starts the
+// autosave timer on the controller window.
+void NoteSettingsChanged();
+
+// After the plugin has read the file at start-up: remembers it as loaded and
+// starts the look at the file.
+void StartSettingsWatch();
+
+// The controller window's timers; false for a timer that is not one of these.
+bool HandleSettingsTimer(UINT_PTR timer);
+
+// The autosave, run now: writes pending changes unless the file was changed
+// on disk since the plugin last read or wrote it.
+void SavePendingChanges();
+
+// "RC Write": writes what the plugin holds, whatever is on disk.
+void WriteSettingsNow();
+
+// "RC Read", and a hand edit seen on disk: every icon rebuilt from the file.
+void ReloadSettingsNow();
+
+// At unload: writes pending changes and a first file where there is none, but
+// keeps an edit made on disk that the plugin has not read.
+void SaveAtUnload();
+
+// How often the file was replaced by a save and loaded again while running.
+struct SettingsFileCounts {
+    int saves;
+    int loads;
+};
+SettingsFileCounts SettingsFileCounters();

@@ -1,0 +1,21 @@
+// Where an icon window is shown: its stored position, moved only as far as
+// needed to lie wholly on the screen. The stored position itself is the
+// user's and is never changed here.
+#pragma once
+
+#include <cstdint>
+
+// The virtual screen, spanning every monitor: left and top inclusive, right
+// and bottom exclusive.
+struct ScreenRect {
+    int32_t left, top, right, bottom;
+};
+
+struct ShownPlace {
+    int32_t x, y;
+};
+
+// The nearest place to (x, y) at which a square window of the given edge lies
+// wholly inside the screen; a window larger than the screen keeps its left or
+// top edge on the screen's.
+ShownPlace ShownPlaceFor(int32_t x, int32_t y, int32_t edge, const ScreenRect& screen);

@@ -1,0 +1,22 @@
+// The screen the icons are shown on, and where each icon window stands.
+#pragma once
+
+#include <windows.h>
+
+#include "icons/icon_entry.h"
+#include "window/placement.h"
+
+// The virtual screen as the system reports it now.
+ScreenRect SystemScreenRect();
+
+// Tests set this to stand in for a screen of another size; the plugin never
+// changes it.
+extern ScreenRect (*g_screenRect)();
+
+// Where the icon's window is shown: its stored x, y moved wholly onto the
+// current screen.
+ShownPlace ShownPlaceOf(const IconEntry& entry);
+
+// Puts every undocked icon window at its shown place, for a screen that
+// changed size. Stored positions stay.
+void PlaceIconsOnScreen();
