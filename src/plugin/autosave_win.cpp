@@ -51,12 +51,12 @@ bool SaveAndRemember() {
     return true;
 }
 
-// A save that fails leaves the old file; the next change or the unload tries again.
-void SaveUnlessEdited() {
+// A save that fails leaves the old file; the next change or the unload tries
+// again. always: write even when the bytes are those last read or written.
+void SaveUnlessEdited(bool always) {
     const FileStamp current = StampOf(g_settings.settingsPath);
-    if (ChooseSave(g_watch.known, current, BytesToWrite() != g_lastBytes) == SaveChoice::kWrite) {
-        SaveAndRemember();
-    }
+    const bool changed = always || BytesToWrite() != g_lastBytes;
+    if (ChooseSave(g_watch.known, current, changed) == SaveChoice::kWrite) SaveAndRemember();
 }
 
 void RunAutosave() {
@@ -68,7 +68,7 @@ void RunAutosave() {
     }
     // When the file was edited on disk meanwhile, the edit wins: the look at
     // the file loads it once it has held still.
-    SaveUnlessEdited();
+    SaveUnlessEdited(false);
 }
 
 void LookAtFile() {
@@ -108,7 +108,7 @@ bool HandleSettingsTimer(UINT_PTR timer) {
 
 void SavePendingChanges() {
     CancelAutosave();
-    SaveUnlessEdited();
+    SaveUnlessEdited(false);
 }
 
 void WriteSettingsNow() {
@@ -129,7 +129,7 @@ void ReloadSettingsNow() {
 
 void SaveAtUnload() {
     CancelAutosave();
-    SaveUnlessEdited();
+    SaveUnlessEdited(true);
 }
 
 SettingsFileCounts SettingsFileCounters() { return g_counts; }

@@ -31,8 +31,8 @@ void WriteSettingsNow();
 // "RC Read", and a hand edit seen on disk: every icon rebuilt from the file.
 void ReloadSettingsNow();
 
-// At unload: writes pending changes and a first file where there is none, but
-// keeps an edit made on disk that the plugin has not read.
+// At unload: writes the file as today, but keeps an edit made on disk that
+// the plugin has not read.
 void SaveAtUnload();
 
 // How often the file was replaced by a save and loaded again while running.

@@ -18,6 +18,7 @@
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
 #include "plugin/relayout_win.h"
+#include "window/icon_window_win.h"
 #include "window/placement_win.h"
 
 namespace {
@@ -52,7 +53,10 @@ void ResizeIcon(IconEntry& icon, int size) {
     const bool docked = IsDocked(icon);
     const int edge = IconWindowEdge(icon.size, g_style);
     const ShownPlace place = ShownPlaceOf(icon);
-    MoveWindow(window, place.x, place.y, edge, edge, TRUE);
+    {
+        PluginPlacementScope placing(window, place.x == icon.x && place.y == icon.y);
+        MoveWindow(window, place.x, place.y, edge, edge, TRUE);
+    }
     if (docked) SendMessageA(g_plugin.slitWindow, SLIT_UPDATE, 0, 0);
     InvalidateRect(window, nullptr, TRUE);
 }

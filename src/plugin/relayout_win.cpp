@@ -6,6 +6,7 @@
 #include "plugin/host_api.h"
 #include "plugin/autosave_win.h"
 #include "plugin/plugin_state.h"
+#include "window/icon_window_win.h"
 #include "window/placement_win.h"
 
 void RelayoutIcons() {
@@ -18,7 +19,10 @@ void RelayoutIcons() {
         const bool docked = IsDocked(icon);
         const int edge = IconWindowEdge(icon.size, g_style);
         const ShownPlace place = ShownPlaceOf(icon);
-        MoveWindow(window, place.x, place.y, edge, edge, TRUE);
+        {
+            PluginPlacementScope placing(window, place.x == icon.x && place.y == icon.y);
+            MoveWindow(window, place.x, place.y, edge, edge, TRUE);
+        }
         InvalidateRect(window, nullptr, TRUE);
         if (docked) SendMessageA(g_plugin.slitWindow, SLIT_UPDATE, 0, 0);
     }

@@ -23,6 +23,7 @@ constexpr LPARAM kEdgeSnapDistance = 10;
 constexpr UINT kEdgeSnapWholeMonitor = 1;
 
 HWND g_userMovingWindow = nullptr;
+HWND g_placedWindow = nullptr;  // placed by the plugin at its stored position
 
 bool KeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
@@ -50,10 +51,8 @@ void HandlePositionChanging(HWND window, const IconEntry& entry, WINDOWPOS* posi
 // Only the user's moves of an undocked icon are its stored position; the
 // system, other programs and the slit move the window without changing it.
 void RecordUserMove(HWND window, IconEntry& entry, const WINDOWPOS* position) {
-    if (!position || (position->flags & SWP_NOMOVE) || UserMovingWindow() != window ||
-        IsDocked(entry)) {
-        return;
-    }
+    if (!position || (position->flags & SWP_NOMOVE) || IsDocked(entry)) return;
+    if (UserMovingWindow() != window && g_placedWindow != window) return;
     if (entry.x == position->x && entry.y == position->y) return;
     entry.x = position->x;
     entry.y = position->y;
@@ -134,6 +133,13 @@ UserMoveScope::UserMoveScope(HWND window) : previous_(g_userMovingWindow) {
 UserMoveScope::~UserMoveScope() { g_userMovingWindow = previous_; }
 
 HWND UserMovingWindow() { return g_userMovingWindow; }
+
+PluginPlacementScope::PluginPlacementScope(HWND window, bool keepsResult)
+    : previous_(g_placedWindow) {
+    g_placedWindow = keepsResult ? window : nullptr;
+}
+
+PluginPlacementScope::~PluginPlacementScope() { g_placedWindow = previous_; }
 
 void LaunchIcon(unsigned index) {
     if (index >= g_icons.size()) return;

@@ -32,6 +32,21 @@ private:
 // The window the user is moving now, or null.
 HWND UserMovingWindow();
 
+// Marks a move the plugin makes to place an icon for a command or a style
+// change. Where the window lands (after snapping) becomes the stored position
+// only when it was placed at the stored position itself, not moved onto a
+// smaller screen.
+class PluginPlacementScope {
+public:
+    PluginPlacementScope(HWND window, bool keepsResult);
+    ~PluginPlacementScope();
+    PluginPlacementScope(const PluginPlacementScope&) = delete;
+    PluginPlacementScope& operator=(const PluginPlacementScope&) = delete;
+
+private:
+    HWND previous_;
+};
+
 // What the icon window calls in the renderer, the menu and the drive code.
 // Tests put recorders here; the plugin itself never changes them.
 struct IconWindowCalls {

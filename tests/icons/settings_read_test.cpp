@@ -220,18 +220,20 @@ TEST_F(SettingsRead, SizeIsAPlainDecimalOfItsText) {
     }
 }
 
-TEST_F(SettingsRead, PositionsOffTheScreenBecome10) {
+// Positions are the user's: one beyond the screen of today is kept, so that
+// the icon returns there on a larger screen.
+TEST_F(SettingsRead, PositionsAreKeptAsStoredWhereverTheyLie) {
     struct Case {
         const char* x;
         const char* y;
         int32_t expectedX, expectedY;
     } cases[] = {
-        {"1280", "800", 10, 10},           // at the edges of the 1280 x 800 area
+        {"1280", "800", 1280, 800},        // at the edges of the 1280 x 800 area
         {"1279", "799", 1279, 799},
-        {"5000", "20", 10, 20},
-        {"20", "90000", 20, 10},
-        {"-300", "-40", -300, -40},        // left of and above the area: kept
-        {"2147483647", "-2147483648", 10, INT_MIN},
+        {"5000", "20", 5000, 20},
+        {"20", "90000", 20, 90000},
+        {"-300", "-40", -300, -40},        // left of and above the area
+        {"2147483647", "-2147483648", INT_MAX, INT_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);

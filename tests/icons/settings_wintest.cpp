@@ -183,7 +183,7 @@ TEST_F(SettingsFile, RichFileLoadsAndSavesByteForByte) {
     EXPECT_EQ(g_icons[2].manageCdrom, 1);
     struct Place {
         int x, y, edge;  // edge: size + 2 * (2 + 3)
-    } places[] = {{100, 120, 58}, {-40, 500, 42}, {700, 0, 74}};
+    } places[] = {{100, 120, 58}, {0, 500, 42}, {700, 0, 74}};  // -40 is shown on the screen
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const RECT rect = WindowRect(g_icons[i].hwnd);
@@ -461,8 +461,10 @@ TEST_F(SettingsFile, BadInputLoadsAndTheNextSaveIsWellFormed) {
     WriteTextFile(pluginFile, cases[6].text);
     Reload();
     ASSERT_EQ(g_icons.size(), 2u);
-    EXPECT_EQ(g_icons[0].x, 10);
+    // Kept as read; the window is shown wholly on the screen.
+    EXPECT_EQ(g_icons[0].x, INT_MAX);
     EXPECT_EQ(g_icons[0].y, INT_MIN);
+    EXPECT_EQ(WindowRect(g_icons[0].hwnd).top, GetSystemMetrics(SM_YVIRTUALSCREEN));
     EXPECT_EQ(g_icons[0].size, 48);
     EXPECT_EQ(g_icons[1].size, 0);
     EXPECT_EQ(WindowRect(g_icons[1].hwnd).right - WindowRect(g_icons[1].hwnd).left, 10);

@@ -409,19 +409,28 @@ TEST_F(IconWindowTest, PositionChangesSnapToIconsThenToEdges) {
         Host().snapToEdgeCalls = 0;
         g_settings.snapIcons = c.snapIcons;
         HWND neighbour = AddIcon(c.neighbour.x, c.neighbour.y);
+        // A neighbour partly off the screen is shown on it; put it back there
+        // from outside, as another program could.
+        SetWindowPos(neighbour, nullptr, c.neighbour.x, c.neighbour.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         HWND moving = AddIcon(100, 600, "C:\\Tools\\app.exe", c.dockMoving);
         g_icons[FindIconIndex(moving)].snapWindow = c.snapWindow;
         if (c.hideNeighbour) ShowWindow(neighbour, SW_HIDE);
         if (c.hideMoving) ShowWindow(moving, SW_HIDE);
         Host().snapToEdgeCalls = 0;
 
-        SetWindowPos(moving, nullptr, c.proposed.x, c.proposed.y, kIconEdge, kIconEdge,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        {
+            UserMoveScope userMove(moving);  // as the move loop of a Ctrl+drag
+            SetWindowPos(moving, nullptr, c.proposed.x, c.proposed.y, kIconEdge, kIconEdge,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         const RECT rect = WindowRect(moving);
         EXPECT_EQ(rect.left, c.expected.x);
         EXPECT_EQ(rect.top, c.expected.y);
-        EXPECT_EQ(EntryOf(moving).x, c.expected.x);
-        EXPECT_EQ(EntryOf(moving).y, c.expected.y);
+        // A docked icon's moves are the slit's: its stored place stays.
+        const POINT stored = c.dockMoving ? POINT{100, 600} : c.expected;
+        EXPECT_EQ(EntryOf(moving).x, stored.x);
+        EXPECT_EQ(EntryOf(moving).y, stored.y);
         EXPECT_EQ(Host().snapToEdgeCalls, c.edgeCalls);
         if (c.edgeCalls) {
             EXPECT_EQ(Host().lastSnapDistance, 10);
