@@ -72,6 +72,7 @@ void RunAutosave() {
 }
 
 void LookAtFile() {
+    ++g_counts.checks;
     const FileStamp current = StampOf(g_settings.settingsPath);
     if (CheckStamp(g_watch, current) != StampCheck::kLoad) return;
     // A load destroys every icon window: not under the user's hand.

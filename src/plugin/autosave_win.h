@@ -39,5 +39,6 @@ void SaveAtUnload();
 struct SettingsFileCounts {
     int saves;
     int loads;
+    int checks;  // looks at the file's stamp
 };
 SettingsFileCounts SettingsFileCounters();

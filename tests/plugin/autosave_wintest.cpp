@@ -1,0 +1,240 @@
+// The settings file while the plugin runs, against the stand-in shell's real
+// readers: changes saved a second after a burst, once; hand edits loaded once
+// whole and never written over unseen; a vanished file costs no icon.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "common/fixed_text.h"
+#include "plugin/autosave_win.h"
+#include "plugin/host_api.h"
+#include "plugin/plugin_state.h"
+#include "support/plugin_fixture.h"
+#include "window/icon_window_win.h"
+
+namespace {
+
+struct Icon {
+    const char* caption;
+    int x, y;
+};
+
+// A file as a user might write it: only the keys that matter here.
+std::string FileWith(std::initializer_list<Icon> icons) {
+    std::string text = "quillet.dblclick: true\r\n";
+    int number = 1;
+    for (const Icon& icon : icons) {
+        const std::string key = "quillet.icon" + std::to_string(number++) + ".";
+        text += key + "cmd: @Quillet About\r\n";
+        text += key + "caption: " + icon.caption + "\r\n";
+        text += key + "x: " + std::to_string(icon.x) + "\r\n";
+        text += key + "y: " + std::to_string(icon.y) + "\r\n";
+    }
+    return text;
+}
+
+bool Has(const std::string& text, const std::string& line) {
+    return text.find(line + "\r\n") != std::string::npos;
+}
+
+// Lets the plugin's timers run until the condition holds, within a generous
+// budget for a loaded machine.
+bool PumpUntil(const std::function<bool()>& done, DWORD budgetMs = 15000) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > budgetMs) return false;
+        PumpMessages();
+        Sleep(10);
+    }
+    return true;
+}
+
+// Lets the file be looked at this many more times.
+bool PumpChecks(int checks) {
+    const int until = SettingsFileCounters().checks + checks;
+    return PumpUntil([until] { return SettingsFileCounters().checks >= until; });
+}
+
+int Saves() { return SettingsFileCounters().saves; }
+int Loads() { return SettingsFileCounters().loads; }
+
+void Command(const std::string& text) {
+    SendMessageA(g_plugin.controllerWindow, HOST_BROADCAST, 0,
+                 reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// Moves the icon's window as the move loop of a Ctrl+drag does, in steps.
+void UserDrag(unsigned index, int toX, int toY, int steps) {
+    const HWND window = g_icons[index].hwnd;
+    RECT from{};
+    GetWindowRect(window, &from);
+    UserMoveScope userMove(window);
+    for (int step = 1; step <= steps; ++step) {
+        SetWindowPos(window, nullptr, from.left + (toX - from.left) * step / steps,
+                     from.top + (toY - from.top) * step / steps, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+class AutosaveTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        WriteStyle("bevelWidth: 0\nborderWidth: 0\n");
+        path = Host().korvanePath + "quIllet.rc";
+    }
+
+    void StartWith(const std::string& text) {
+        WriteTextFile(path, text);
+        ASSERT_EQ(Start(), 0);
+        ASSERT_STREQ(g_settings.settingsPath, path.c_str());
+    }
+
+    std::string OnDisk() const { return ReadTextFile(path); }
+
+    std::string path;
+};
+
+TEST_F(AutosaveTest, ABurstOfChangesIsOneSaveAfterTheLastOfThem) {
+    struct Case {
+        const char* name;
+        std::function<void()> burst;
+        const char* savedLine;
+    } cases[] = {
+        {"200 commands",
+         [] {
+             for (int i = 1; i <= 200; ++i) Command("@Quillet Cap 0 c" + std::to_string(i));
+         },
+         "quillet.icon1.caption: c200"},
+        {"a 100-step Ctrl+drag", [] { UserDrag(0, 400, 300, 100); }, "quillet.icon1.x: 400"},
+        {"a size, a drop and a new icon",
+         [] {
+             Command("@Quillet Size 0 48");
+             Command("@Quillet AddIcon");
+         },
+         "quillet.icon2.cmd: @Quillet About"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string original = FileWith({{"Old", 100, 100}});
+        StartWith(original);
+        c.burst();
+        EXPECT_EQ(Saves(), 0);
+        EXPECT_EQ(OnDisk(), original);
+        ASSERT_TRUE(PumpUntil([] { return Saves() >= 1; }));
+        EXPECT_TRUE(Has(OnDisk(), c.savedLine)) << OnDisk();
+        // The backup is the file from before the burst: no save came between.
+        EXPECT_EQ(ReadTextFile(path + ".bak"), original);
+        PumpChecks(2);
+        EXPECT_EQ(Saves(), 1);
+        Stop();
+        DeleteFileA((path + ".bak").c_str());
+    }
+}
+
+TEST_F(AutosaveTest, NothingIsWrittenWhileNothingChanges) {
+    const std::string original = FileWith({{"Same", 100, 100}, {"Other", 300, 100}});
+    StartWith(original);
+    Command("@Quillet Cap 0 Same");          // the value it has
+    Command("@Quillet Toggle 0 Nothing");    // a word that matches no target
+    SetWindowPos(g_icons[1].hwnd, nullptr, 5, 5, 0, 0,  // moved by another program
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageA(g_plugin.controllerWindow, HOST_RECONFIGURE, 0, 0);
+    ASSERT_TRUE(PumpChecks(3));
+    EXPECT_EQ(Saves(), 0);
+    EXPECT_EQ(OnDisk(), original);
+    EXPECT_FALSE(FileExistsOnDisk(path + ".bak"));
+    EXPECT_EQ(g_icons[1].x, 300);
+}
+
+TEST_F(AutosaveTest, AHandEditIsLoadedAndALaterMoveIsSavedOnTopOfIt) {
+    StartWith(FileWith({{"One", 100, 100}}));
+    WriteTextFile(path, FileWith({{"Edited", 100, 100}, {"Added", 300, 200}}));
+    ASSERT_TRUE(PumpUntil([] { return Loads() >= 1; }));
+    ASSERT_EQ(g_icons.size(), 2u);
+    EXPECT_STREQ(g_icons[0].caption, "Edited");
+    EXPECT_EQ(Saves(), 0);
+
+    UserDrag(0, 150, 160, 4);
+    ASSERT_TRUE(PumpUntil([] { return Saves() >= 1; }));
+    const std::string saved = OnDisk();
+    EXPECT_TRUE(Has(saved, "quillet.icon1.caption: Edited")) << saved;
+    EXPECT_TRUE(Has(saved, "quillet.icon1.x: 150")) << saved;
+    EXPECT_TRUE(Has(saved, "quillet.icon2.caption: Added")) << saved;
+    EXPECT_EQ(Loads(), 1);  // its own save is no edit
+}
+
+TEST_F(AutosaveTest, AnEditorsWriteInTwoStepsIsReadOnlyOnceWhole) {
+    StartWith(FileWith({{"One", 100, 100}}));
+    WriteTextFile(path, FileWith({{"Half", 100, 100}}));  // the first step
+    ASSERT_TRUE(PumpChecks(1));
+    Sleep(300);
+    const std::string whole = FileWith({{"Whole", 100, 100}, {"Two", 200, 100}, {"Three", 300, 100}});
+    WriteTextFile(path, whole);
+    ASSERT_TRUE(PumpUntil([] { return Loads() >= 1; }));
+    PumpChecks(2);
+    EXPECT_EQ(Loads(), 1);
+    ASSERT_EQ(g_icons.size(), 3u);
+    EXPECT_STREQ(g_icons[0].caption, "Whole");
+    EXPECT_EQ(OnDisk(), whole);
+}
+
+TEST_F(AutosaveTest, AnUnseenEditWinsOverPendingChangesAndOverTheUnloadSave) {
+    // The autosave finds the edit and leaves it for the load.
+    StartWith(FileWith({{"One", 100, 100}}));
+    Command("@Quillet Cap 0 Mine");
+    const std::string edit = FileWith({{"Theirs", 120, 100}});
+    WriteTextFile(path, edit);
+    ASSERT_TRUE(PumpUntil([] { return Loads() >= 1; }));
+    EXPECT_STREQ(g_icons[0].caption, "Theirs");
+    EXPECT_EQ(OnDisk(), edit);
+    Stop();
+    // Edited and then quit at once: the unload keeps the edit.
+    StartWith(FileWith({{"One", 100, 100}}));
+    Command("@Quillet Cap 0 Mine");
+    WriteTextFile(path, edit);
+    Stop();
+    EXPECT_EQ(OnDisk(), edit);
+}
+
+TEST_F(AutosaveTest, AVanishedOrEmptiedFileRemovesNoIconAndTheNextChangeWritesItAgain) {
+    struct Case {
+        const char* name;
+        bool deleted;  // otherwise emptied
+    } cases[] = {{"deleted", true}, {"emptied", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWith(FileWith({{"One", 100, 100}, {"Two", 200, 100}}));
+        if (c.deleted) {
+            DeleteFileA(path.c_str());
+        } else {
+            WriteTextFile(path, "");
+        }
+        ASSERT_TRUE(PumpChecks(3));
+        EXPECT_EQ(g_icons.size(), 2u);
+        EXPECT_EQ(Loads(), 0);
+        Command("@Quillet Cap 1 Changed");
+        ASSERT_TRUE(PumpUntil([] { return Saves() >= 1; }));
+        const std::string saved = OnDisk();
+        EXPECT_TRUE(Has(saved, "quillet.icon1.caption: One")) << saved;
+        EXPECT_TRUE(Has(saved, "quillet.icon2.caption: Changed")) << saved;
+        Stop();
+    }
+}
+
+TEST_F(AutosaveTest, RcEditSavesFirstAndRcWriteWritesWhatThePluginHolds) {
+    StartWith(FileWith({{"One", 100, 100}}));
+    Command("@Quillet Cap 0 Pending");
+    Command("@Quillet RC Edit");
+    ASSERT_EQ(Host().executes.size(), 1u);
+    EXPECT_TRUE(Has(OnDisk(), "quillet.icon1.caption: Pending")) << OnDisk();
+
+    WriteTextFile(path, FileWith({{"Unseen", 100, 100}}));
+    Command("@Quillet RC Write");
+    EXPECT_TRUE(Has(OnDisk(), "quillet.icon1.caption: Pending")) << OnDisk();
+    PumpChecks(3);
+    EXPECT_EQ(Loads(), 0);  // its own write is no edit
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "window/placement.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+TEST(ShownPlaceFor, MovesAWindowOnlyAsFarAsNeededToLieWhollyOnTheScreen) {
+    const ScreenRect small{0, 0, 800, 600};
+    struct Case {
+        const char* name;
+        int32_t x, y, edge;
+        ScreenRect screen;
+        ShownPlace expected;
+    } cases[] = {
+        {"inside", 100, 120, 46, small, {100, 120}},
+        {"touching the far corner", 754, 554, 46, small, {754, 554}},
+        {"saved on a larger screen", 1238, 758, 46, small, {754, 554}},
+        {"beyond the right edge only", 900, 300, 46, small, {754, 300}},
+        {"partly left of and above the screen", -40, -5, 46, small, {0, 0}},
+        {"far off in every direction", INT_MAX, INT_MIN, 46, small, {754, 0}},
+        {"larger than the screen", 500, 500, 900, small, {0, 0}},
+        {"a screen left of the primary one", -1500, 100, 46, {-1280, 0, 800, 600}, {-1280, 100}},
+        {"a screen above", 100, -900, 46, {0, -768, 1024, 600}, {100, -768}},
+        {"negative edge read as none", 900, 700, -10, small, {800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShownPlace place = ShownPlaceFor(c.x, c.y, c.edge, c.screen);
+        EXPECT_EQ(place.x, c.expected.x);
+        EXPECT_EQ(place.y, c.expected.y);
+    }
+}
+
+}  // namespace
