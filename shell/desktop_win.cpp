@@ -16,6 +16,31 @@ namespace {
 
 constexpr char kDesktopClassName[] = "KorvaneDesktop";
 
+// Posted to the desktop to take it back to the bottom once the change of
+// activation or order that raised it has run its course.
+constexpr UINT kLowerDesktopMessage = WM_APP + 40;
+// Wine raises a window it activates (a click, or the activation falling back
+// to the desktop when a dialog or another program's window closes) without
+// telling the window of the new order, so the desktop also looks now and then.
+constexpr UINT_PTR kLowerDesktopTimer = 1;
+constexpr UINT kLowerDesktopPeriodMs = 200;
+
+// No visible window stands below the desktop.
+bool IsAtBottom(HWND desktop) {
+    for (HWND next = GetWindow(desktop, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
+        if (IsWindowVisible(next)) return false;
+    }
+    return true;
+}
+
+void LowerLater(HWND desktop) {
+    MSG pending;
+    if (PeekMessageA(&pending, desktop, kLowerDesktopMessage, kLowerDesktopMessage, PM_NOREMOVE)) {
+        return;
+    }
+    PostMessageA(desktop, kLowerDesktopMessage, 0, 0);
+}
+
 std::string FileNameOf(const std::string& path) {
     std::size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -48,6 +73,24 @@ LRESULT CALLBACK DesktopWindowProc(HWND desktop, UINT message, WPARAM wParam, LP
             if (!(position->flags & SWP_NOZORDER)) position->hwndInsertAfter = HWND_BOTTOM;
             return 0;
         }
+        case WM_WINDOWPOSCHANGED:
+            // The system raises a window it activates without always asking
+            // first, for instance when a dialog or another program's window
+            // closes and activation falls back to the desktop.
+            if (!IsAtBottom(desktop)) LowerLater(desktop);
+            break;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) LowerLater(desktop);
+            break;
+        case WM_TIMER:
+            if (wParam != kLowerDesktopTimer) break;
+            [[fallthrough]];
+        case kLowerDesktopMessage:
+            if (!IsAtBottom(desktop)) {
+                SetWindowPos(desktop, HWND_BOTTOM, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+            }
+            return 0;
         case WM_MOUSEACTIVATE:
             return MA_NOACTIVATE;
         case WM_ERASEBKGND:
@@ -77,7 +120,8 @@ HWND CreateDesktopWindow() {
     RegisterClassA(&windowClass);
     int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    shell.desktopWindow = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES, kDesktopClassName,
+    shell.desktopWindow = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES | WS_EX_NOACTIVATE,
+                                          kDesktopClassName,
                                           "Desktop", WS_POPUP | WS_CLIPSIBLINGS, left, top, width,
                                           height, nullptr, nullptr, shell.instance, nullptr);
     if (!shell.desktopWindow) return nullptr;
@@ -85,6 +129,7 @@ HWND CreateDesktopWindow() {
     SetWindowPos(shell.desktopWindow, HWND_BOTTOM, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     UpdateWindow(shell.desktopWindow);
+    SetTimer(shell.desktopWindow, kLowerDesktopTimer, kLowerDesktopPeriodMs, nullptr);
     return shell.desktopWindow;
 }
 

@@ -1,0 +1,163 @@
+// The stand-in desktop stays below every plugin window and the slit: when it
+// is clicked, and when a dialog or another program's window closes and the
+// system looks for a window to activate.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop_win.h"
+#include "shell_win.h"
+
+namespace {
+
+constexpr char kIconClass[] = "DesktopTestIcon";
+
+LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCHITTEST) return HTCAPTION;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void Pump(DWORD forMs) {
+    const DWORD start = GetTickCount();
+    do {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(10);
+    } while (GetTickCount() - start < forMs);
+}
+
+// True when the window comes after every one of the others in the z-order.
+bool IsBelowAll(HWND window, const std::vector<HWND>& others) {
+    for (HWND other : others) {
+        bool found = false;
+        for (HWND next = GetWindow(other, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
+            if (next == window) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+INPUT MouseAt(DWORD buttons, POINT point) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (point.x * 65536 + width - 1) / width;
+    input.mi.dy = (point.y * 65536 + height - 1) / height;
+    input.mi.dwFlags = buttons | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
+class DesktopZOrder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        korvane::Shell().instance = GetModuleHandleA(nullptr);
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = IconProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        windowClass.lpszClassName = kIconClass;
+        RegisterClassA(&windowClass);
+        desktop = korvane::CreateDesktopWindow();
+        ASSERT_TRUE(desktop);
+        // Icon windows as the plugin makes them, and a stand-in for the slit.
+        for (int i = 0; i < 3; ++i) {
+            HWND icon = CreateWindowExA(WS_EX_TOOLWINDOW, kIconClass, nullptr, WS_POPUP,
+                                        100 + 60 * i, 100, 40, 40, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr);
+            ShowWindow(icon, SW_SHOWNOACTIVATE);
+            windows.push_back(icon);
+        }
+        HWND slit = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kIconClass, "slit", WS_POPUP,
+                                    600, 100, 50, 200, nullptr, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+        ShowWindow(slit, SW_SHOWNOACTIVATE);
+        windows.push_back(slit);
+        Pump(200);
+        ASSERT_TRUE(IsBelowAll(desktop, windows));
+    }
+
+    void TearDown() override {
+        for (HWND window : windows) DestroyWindow(window);
+        DestroyWindow(desktop);
+        korvane::Shell().desktopWindow = nullptr;
+        UnregisterClassA("KorvaneDesktop", GetModuleHandleA(nullptr));
+        Pump(50);
+    }
+
+    HWND desktop = nullptr;
+    std::vector<HWND> windows;
+};
+
+TEST_F(DesktopZOrder, StaysBelowWhenClicked) {
+    const POINT empty{400, 500};
+    std::vector<INPUT> inputs = {MouseAt(0, empty), MouseAt(MOUSEEVENTF_LEFTDOWN, empty),
+                                 MouseAt(MOUSEEVENTF_LEFTUP, empty)};
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Pump(300);
+    EXPECT_TRUE(IsBelowAll(desktop, windows));
+    // Activated as the system might, it still goes to the bottom.
+    SetForegroundWindow(desktop);
+    SetActiveWindow(desktop);
+    Pump(300);
+    EXPECT_TRUE(IsBelowAll(desktop, windows));
+}
+
+TEST_F(DesktopZOrder, StaysBelowWhenADialogCloses) {
+    // A window of this program that takes the activation, then goes, as a
+    // colour dialog or message box does.
+    HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, kIconClass, "dialog",
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU, 300, 300, 200, 150,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    SetForegroundWindow(dialog);
+    Pump(300);
+    DestroyWindow(dialog);
+    Pump(500);
+    EXPECT_TRUE(IsBelowAll(desktop, windows));
+}
+
+TEST_F(DesktopZOrder, StaysBelowWhenAnotherProgramsWindowCloses) {
+    char folder[MAX_PATH] = {};
+    GetWindowsDirectoryA(folder, sizeof folder);
+    std::string command = std::string(folder) + "\\notepad.exe";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    HWND other = nullptr;
+    const DWORD start = GetTickCount();
+    while (!other && GetTickCount() - start < 30000) {
+        Pump(100);
+        for (HWND window = FindWindowA(nullptr, nullptr); window;
+             window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == process.dwProcessId && IsWindowVisible(window)) {
+                other = window;
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(other) << "the other program showed no window";
+    SetForegroundWindow(other);
+    Pump(300);
+    PostMessageA(other, WM_CLOSE, 0, 0);
+    WaitForSingleObject(process.hProcess, 30000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    Pump(500);
+    EXPECT_TRUE(IsBelowAll(desktop, windows));
+}
+
+}  // namespace
