@@ -157,6 +157,13 @@ window_count() {
   awk '/^list /{n=$2} END{print n+0}' "$OUT"
 }
 
+# use_screen WIDTHxHEIGHTxDEPTH: ends every process of the prefix and starts
+# the private display anew with a screen of that size, for the next runs.
+use_screen() {
+  stop_private_wine
+  start_private_display "$1"
+}
+
 # pixel PNG X Y: the pixel's colour as RRGGBB.
 pixel() {
   python3 "$SOURCE_DIR/tests/e2e/png_probe.py" "$1" "$2" "$3"
