@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every benchmark figure in one table, each beside its target: start-up per
 # icon and its growth from 100 to 1,000 icons, save against one WriteFile,
+# one autosave of 1,000 icons against the save, the saves of a Ctrl+drag,
 # paint by source against a blank layered update, memory per icon, memory
 # growth over 10,000 paints of each source and over the soak.
 # Runs the settings and paint benchmarks and the soak under Wine (several
@@ -22,13 +23,14 @@ run_tool() {
 }
 run_tool settings_bench
 run_tool paint_bench
+run_tool autosave_bench
 echo "running the soak..." >&2
 SOAK_SEED=${1:-9001} SOAK_REPORT=$work/soak.txt \
   "$root/tests/e2e/run-e2e.sh" "$template" "$build/win32" "$root/tests/e2e/soak.e2e" >"$work/soak.log" 2>&1 || \
   { echo "the soak failed: its log follows" >&2; tail -n 40 "$work/soak.log" >&2; }
 grep '^soak' "$work/soak.log" >&2 || true
 
-{ grep -h '^bench ' "$work/settings_bench.txt" "$work/paint_bench.txt" | sed 's/^bench //; s/\r$//'
+{ grep -h '^bench ' "$work/settings_bench.txt" "$work/paint_bench.txt" "$work/autosave_bench.txt" | sed 's/^bench //; s/\r$//'
   [ -f "$work/soak.txt" ] && sed 's/^/soak_/; s/=/ /' "$work/soak.txt"; } > "$work/figures.txt"
 
 awk '
@@ -54,6 +56,12 @@ awk '
     row("one WriteFile of the same bytes", ms("write_ms_1000"), "", "the floor", "")
     r = ratio("save_ms_1000", "write_ms_1000")
     row("save / one WriteFile", sprintf("%.2fx", r), "", "at most 3x", judge(r, 3))
+    row("one autosave of 1,000 icons", ms("autosave_ms_1000"), "", "(print)", "")
+    row("  the save alone, its floor", ms("autosave_save_ms_1000"), "", "the floor", "")
+    r = ratio("autosave_ms_1000", "autosave_save_ms_1000")
+    row("autosave / save", sprintf("%.2fx", r), "", "(print)", "")
+    row("saves caused by a 100-step Ctrl+drag", have["drag_saves_100_steps"] ? v["drag_saves_100_steps"] : "missing", "", "1",
+        have["drag_saves_100_steps"] ? (v["drag_saves_100_steps"] == 1 ? "met" : "MISSED") : "missing")
     row("paint floor: blank layered update", ms("paint_ms_floor"), "", "the floor", "")
     split("png ico exe png_caption", keys, " ")
     split("PNG ICO EXE PNG+caption", names, " ")

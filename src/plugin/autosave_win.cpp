@@ -29,9 +29,9 @@ BytesDigest BytesToWrite() {
     return DigestOf(FormatSettingsFile(g_settings, g_icons, g_plugin.layeredSupported));
 }
 
-void RememberFile(const FileStamp& stamp) {
+void RememberFile(const FileStamp& stamp, const BytesDigest& bytes) {
     RememberStamp(g_watch, stamp);
-    g_lastBytes = BytesToWrite();
+    g_lastBytes = bytes;
 }
 
 bool CanBeRead(const char* path) {
@@ -44,9 +44,10 @@ bool CanBeRead(const char* path) {
 
 void CancelAutosave() { KillTimer(g_plugin.controllerWindow, kAutosaveTimer); }
 
-bool SaveAndRemember() {
+// bytes: the digest of what the save writes, the plugin's state being as it is.
+bool SaveAndRemember(const BytesDigest& bytes) {
     if (!SaveSettings()) return false;
-    RememberFile(StampOf(g_settings.settingsPath));
+    RememberFile(StampOf(g_settings.settingsPath), bytes);
     ++g_counts.saves;
     return true;
 }
@@ -55,8 +56,9 @@ bool SaveAndRemember() {
 // again. always: write even when the bytes are those last read or written.
 void SaveUnlessEdited(bool always) {
     const FileStamp current = StampOf(g_settings.settingsPath);
-    const bool changed = always || BytesToWrite() != g_lastBytes;
-    if (ChooseSave(g_watch.known, current, changed) == SaveChoice::kWrite) SaveAndRemember();
+    const BytesDigest bytes = BytesToWrite();
+    const bool changed = always || bytes != g_lastBytes;
+    if (ChooseSave(g_watch.known, current, changed) == SaveChoice::kWrite) SaveAndRemember(bytes);
 }
 
 void RunAutosave() {
@@ -95,7 +97,7 @@ void NoteSettingsChanged() {
 void StartSettingsWatch() {
     g_counts = SettingsFileCounts{};
     g_watch = StampWatch{};
-    RememberFile(StampOf(g_settings.settingsPath));
+    RememberFile(StampOf(g_settings.settingsPath), BytesToWrite());
     SetTimer(g_plugin.controllerWindow, kStampCheckTimer, kStampCheckPeriodMs, nullptr);
 }
 
@@ -114,7 +116,7 @@ void SavePendingChanges() {
 
 void WriteSettingsNow() {
     CancelAutosave();
-    SaveAndRemember();
+    SaveAndRemember(BytesToWrite());
 }
 
 void ReloadSettingsNow() {
@@ -125,7 +127,7 @@ void ReloadSettingsNow() {
     LoadSettings();
     ++g_counts.loads;
     const FileStamp loaded = StampOf(g_settings.settingsPath);
-    RememberFile(loaded == before ? before : FileStamp{false, 0, 0});
+    RememberFile(loaded == before ? before : FileStamp{false, 0, 0}, BytesToWrite());
 }
 
 void SaveAtUnload() {
