@@ -1,6 +1,7 @@
 #include "icons/icon_set_win.h"
 
 #include "common/fixed_text.h"
+#include "common/storable_text.h"
 #include "icons/icon_paths.h"
 #include "icons/screen_win.h"
 #include "icons/settings_read.h"
@@ -100,8 +101,10 @@ bool AddIconForPath(const char* path, int x, int y) {
     if (!path || !FitsBuffer(path, sizeof(IconEntry::cmd))) return false;
 
     IconEntry entry{};
-    CopyText(entry.cmd, path);
-    DirectoryOf(path, entry.workingdir);
+    // A name of blanks alone would be an empty command, which ends the icons
+    // of the file at the next load.
+    if (!CopyStorableText(entry.cmd, path) || !entry.cmd[0]) return false;
+    DirectoryOf(entry.cmd, entry.workingdir);
     if (g_icons.empty()) {
         TakeDefaultLook(entry);
     } else {

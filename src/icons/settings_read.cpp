@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "common/fixed_text.h"
+#include "common/storable_text.h"
 #include "icons/icon_paths.h"
+#include "icons/settings_files.h"
 
 namespace {
 
@@ -21,7 +23,9 @@ struct IconReader {
     }
     template <std::size_t Capacity>
     void Text(const char* suffix, const char* defaultText, char (&field)[Capacity]) {
-        CopyText(field, readers.readString(file, Key(suffix), defaultText));
+        // A text cut to fit its field may end in a blank, which the file
+        // could not carry.
+        CopyStorableText(field, readers.readString(file, Key(suffix), defaultText));
     }
     int Number(const char* suffix, int defaultValue) {
         return readers.readInt(file, Key(suffix), defaultValue);
@@ -37,9 +41,18 @@ struct IconReader {
 
 }  // namespace
 
-bool ChooseSettingsPath(const char* modulePath, const char* shellDirectory,
-                        FileExistsFunction exists, char* path, std::size_t capacity) {
-    if (capacity == 0) return false;
+namespace {
+
+// The three places of the settings file, in the order they are looked for.
+// A candidate that would not fit is not looked for: its cut path could name
+// some other file.
+struct SettingsCandidates {
+    char path[3][kPathBytes];
+    bool fits[3];
+};
+
+void MakeCandidates(const char* modulePath, const char* shellDirectory,
+                    SettingsCandidates& candidates) {
     char directory[kPathBytes] = {};
     const char* lastBackslash = modulePath ? std::strrchr(modulePath, '\\') : nullptr;
     if (lastBackslash) {
@@ -48,21 +61,53 @@ bool ChooseSettingsPath(const char* modulePath, const char* shellDirectory,
         std::memcpy(directory, modulePath, keep);
         directory[keep] = '\0';
     }
-
-    // A candidate that would not fit is not looked for: its cut path could
-    // name some other file.
-    char candidate[kPathBytes];
-    const auto found = [&](const char* folder, const char* name) {
-        const int length = std::snprintf(candidate, sizeof candidate, "%s%s", folder, name);
-        return length >= 0 && static_cast<std::size_t>(length) < sizeof candidate &&
-               exists(candidate);
-    };
-    if (found(directory, "quillet.rc") || found(directory, "quilletrc") ||
-        found(shellDirectory ? shellDirectory : "", "quIllet.rc")) {
-        return CopyTextBounded(path, capacity, candidate);
+    const char* folders[3] = {directory, directory, shellDirectory ? shellDirectory : ""};
+    const char* names[3] = {"quillet.rc", "quilletrc", "quIllet.rc"};
+    for (int i = 0; i < 3; ++i) {
+        const int length = std::snprintf(candidates.path[i], kPathBytes, "%s%s", folders[i], names[i]);
+        candidates.fits[i] = length >= 0 && static_cast<std::size_t>(length) < kPathBytes;
     }
-    CopyTextBounded(path, capacity, directory);
-    return AppendTextBounded(path, capacity, "quillet.rc");
+}
+
+bool BackupExists(const char* path, FileExistsFunction exists) {
+    char backup[kReadPathBytes];
+    return CopyText(backup, path) && AppendText(backup, kBackupSuffix) && exists(backup);
+}
+
+}  // namespace
+
+bool ChooseSettingsPath(const char* modulePath, const char* shellDirectory,
+                        FileExistsFunction exists, char* path, std::size_t capacity) {
+    if (capacity == 0) return false;
+    SettingsCandidates candidates;
+    MakeCandidates(modulePath, shellDirectory, candidates);
+    for (int i = 0; i < 3; ++i) {
+        if (candidates.fits[i] && exists(candidates.path[i])) {
+            return CopyTextBounded(path, capacity, candidates.path[i]);
+        }
+    }
+    // The first candidate, cut when it does not fit.
+    return CopyTextBounded(path, capacity, candidates.path[0]) && candidates.fits[0];
+}
+
+bool ChooseSettingsFiles(const char* modulePath, const char* shellDirectory,
+                         FileExistsFunction exists, char* path, std::size_t pathCapacity,
+                         char* readPath, std::size_t readCapacity) {
+    if (pathCapacity == 0 || readCapacity == 0) return false;
+    bool fits = ChooseSettingsPath(modulePath, shellDirectory, exists, path, pathCapacity);
+    if (fits && !exists(path)) {
+        SettingsCandidates candidates;
+        MakeCandidates(modulePath, shellDirectory, candidates);
+        for (int i = 0; i < 3; ++i) {
+            if (candidates.fits[i] && BackupExists(candidates.path[i], exists)) {
+                fits = CopyTextBounded(path, pathCapacity, candidates.path[i]) &&
+                       CopyTextBounded(readPath, readCapacity, path) &&
+                       AppendTextBounded(readPath, readCapacity, kBackupSuffix);
+                return fits;
+            }
+        }
+    }
+    return CopyTextBounded(readPath, readCapacity, path) && fits;
 }
 
 void ReadGlobalSettings(const SettingsReaders& readers, const char* file, bool layered,

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/fixed_text.h"
 #include "icons/icon_entry.h"
 
 // The shell's settings readers. Each gives its default when the key is absent;
@@ -28,6 +29,27 @@ template <std::size_t Capacity>
 bool ChooseSettingsPath(const char* modulePath, const char* shellDirectory,
                         FileExistsFunction exists, char (&path)[Capacity]) {
     return ChooseSettingsPath(modulePath, shellDirectory, exists, path, Capacity);
+}
+
+// A path and the suffix of its backup.
+constexpr std::size_t kReadPathBytes = kPathBytes + 4;
+
+// The settings file and the file its settings are read from. The path is the
+// one ChooseSettingsPath picks, and it is read itself when it exists. When
+// none of the three candidates exists but the backup ("<candidate>.bak") of
+// one does, the first such candidate is the path and its backup is read, so
+// that the next save puts the settings back under the name. False when either
+// was cut to fit.
+bool ChooseSettingsFiles(const char* modulePath, const char* shellDirectory,
+                         FileExistsFunction exists, char* path, std::size_t pathCapacity,
+                         char* readPath, std::size_t readCapacity);
+
+template <std::size_t PathCapacity, std::size_t ReadCapacity>
+bool ChooseSettingsFiles(const char* modulePath, const char* shellDirectory,
+                         FileExistsFunction exists, char (&path)[PathCapacity],
+                         char (&readPath)[ReadCapacity]) {
+    return ChooseSettingsFiles(modulePath, shellDirectory, exists, path, PathCapacity, readPath,
+                               ReadCapacity);
 }
 
 // The plugin-wide keys. The transparency keys are read only with the layered

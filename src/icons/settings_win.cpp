@@ -2,12 +2,13 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
 #include "icons/screen_win.h"
+#include "icons/settings_files.h"
 #include "icons/settings_format.h"
 #include "icons/settings_read.h"
 #include "plugin/host_api.h"
@@ -36,15 +37,46 @@ private:
     HANDLE handle_;
 };
 
-template <std::size_t Capacity>
-bool PathWithSuffix(char (&path)[Capacity], const char* base, const char* suffix) {
-    const int length = std::snprintf(path, Capacity, "%s%s", base, suffix);
-    return length >= 0 && static_cast<std::size_t>(length) < Capacity;
+// The settings file of the last load when what was read is its backup, the
+// file itself being missing; empty once a save has put the file back.
+char g_backupReadFor[kPathBytes];
+
+// The file the icons are read from: the settings file, or its backup while
+// the file has not been saved since it was loaded from there.
+const char* SettingsReadPath() {
+    static char readPath[kReadPathBytes];
+    CopyText(readPath, g_settings.settingsPath);
+    if (g_backupReadFor[0] && std::strcmp(g_backupReadFor, g_settings.settingsPath) == 0) {
+        AppendText(readPath, kBackupSuffix);
+    }
+    return readPath;
+}
+
+// The narrow path as a full wide path with the long-path prefix, so that the
+// names beside it work past MAX_PATH; empty when it cannot be converted.
+std::wstring WideFullPath(const char* path) {
+    const int units = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (units <= 1) return {};
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, path, -1, &wide[0], units) != units) return {};
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return {};
+    std::wstring full(needed, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), needed, &full[0], nullptr);
+    if (written == 0 || written >= needed) return {};
+    full.resize(written);
+    return WithLongPathPrefix(full);
+}
+
+std::wstring WithSuffix(const std::wstring& path, const char* asciiSuffix) {
+    std::wstring named = path;
+    for (const char* c = asciiSuffix; *c; ++c) named.push_back(static_cast<wchar_t>(*c));
+    return named;
 }
 
 // Writes all the bytes to a new file and forces them to the disk.
-bool WriteWholeFile(const char* path, const std::string& bytes) {
-    FileHandle file(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) return false;
     DWORD written = 0;
@@ -56,20 +88,49 @@ bool WriteWholeFile(const char* path, const std::string& bytes) {
     return file.Close();
 }
 
-// Puts the finished file in place of the old one, which becomes the backup.
-// On failure the old file keeps its name and its bytes.
-bool ReplaceSettingsFile(const char* path, const char* finished, const char* backup) {
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
-        return MoveFileExA(finished, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+// Reads a whole file; false when it is missing, cannot be read, or is being
+// written by someone else.
+bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) return false;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 || size.QuadPart > 0x7FFFFFFF)
+        return false;
+    bytes.assign(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), &bytes[got], static_cast<DWORD>(bytes.size() - got), &read, nullptr) ||
+            read == 0)
+            return false;
+        got += read;
     }
-    if (ReplaceFileA(path, finished, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        return true;
-    }
-    // Here the old file has already been renamed to the backup: bring it back.
-    if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 && backup) {
-        MoveFileExA(backup, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    }
+    return true;
+}
+
+// A complete, flushed copy of the current settings file under a name of its
+// own. False, with no copy left, when there is no file to copy or the copy
+// cannot be made.
+bool CopyCurrentFile(const std::wstring& current, const std::wstring& copy) {
+    std::string bytes;
+    if (!ReadWholeFile(current, bytes)) return false;
+    if (WriteWholeFile(copy, bytes)) return true;
+    DeleteFileW(copy.c_str());
     return false;
+}
+
+bool MoveOnto(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// What a save that was cut short left beside the settings file: never read,
+// always made anew.
+void RemoveLeftoverFiles(const char* path) {
+    const std::wstring target = WideFullPath(path);
+    if (target.empty()) return;
+    DeleteFileW(WithSuffix(target, kTemporarySuffix).c_str());
+    DeleteFileW(WithSuffix(target, kBackupTemporarySuffix).c_str());
 }
 
 }  // namespace
@@ -81,9 +142,13 @@ void LoadSettings() {
     char shellDirectory[kPathBytes] = {};
     GetKorvanePath(shellDirectory, sizeof shellDirectory);
     shellDirectory[sizeof shellDirectory - 1] = '\0';
-    ChooseSettingsPath(modulePath, shellDirectory, FileExists, g_settings.settingsPath);
+    char readPath[kReadPathBytes];
+    ChooseSettingsFiles(modulePath, shellDirectory, FileExists, g_settings.settingsPath, readPath);
+    CopyText(g_backupReadFor,
+             std::strcmp(readPath, g_settings.settingsPath) != 0 ? g_settings.settingsPath : "");
+    RemoveLeftoverFiles(g_settings.settingsPath);
 
-    ReadGlobalSettings(kShellReaders, g_settings.settingsPath, g_plugin.layeredSupported, g_settings);
+    ReadGlobalSettings(kShellReaders, readPath, g_plugin.layeredSupported, g_settings);
     CopyText(g_settings.editor, ReadString(extensionsrcPath(nullptr), "korvane.editor:", "notepad.exe"));
 
     while (ReadIcon(false)) {
@@ -93,7 +158,7 @@ void LoadSettings() {
 bool ReadIcon(bool forced) {
     static IconEntry entry;  // about 17 KB, filled whole by each read; CreateIconWindow copies it
     const ScreenArea screen = VirtualScreenArea();
-    const IconReadRequest request{g_settings.settingsPath,
+    const IconReadRequest request{SettingsReadPath(),
                                   static_cast<int>(g_icons.size()) + 1,
                                   forced,
                                   g_plugin.layeredSupported,
@@ -104,21 +169,36 @@ bool ReadIcon(bool forced) {
     return CreateIconWindow(entry);
 }
 
-// The file is written whole to a temporary file beside it and then put in its
-// place, so that a save that fails half-way leaves the old file as it was.
+// The new file is written whole and flushed beside the old one before it
+// takes the name in one move, so that at every moment the name holds either
+// the complete old file or the complete new one. The old file is copied to
+// the backup through a name of its own, and that copy takes the backup's name
+// only once the new file is in place: a save that fails leaves the file, the
+// backup and the folder as they were.
 bool SaveSettings() {
     const char* path = g_settings.settingsPath;
     if (!path[0]) return false;
-    char finished[kPathBytes];
-    if (!PathWithSuffix(finished, path, ".tmp")) return false;
-    char backup[kPathBytes];
-    const bool backupFits = PathWithSuffix(backup, path, ".bak");
+    const std::wstring target = WideFullPath(path);
+    if (target.empty()) return false;
+    const std::wstring finished = WithSuffix(target, kTemporarySuffix);
+    const std::wstring backupCopy = WithSuffix(target, kBackupTemporarySuffix);
 
     const std::string bytes = FormatSettingsFile(g_settings, g_icons, g_plugin.layeredSupported);
-    if (WriteWholeFile(finished, bytes) &&
-        ReplaceSettingsFile(path, finished, backupFits ? backup : nullptr)) {
-        return true;
+    if (!WriteWholeFile(finished, bytes)) {
+        DeleteFileW(finished.c_str());
+        return false;
     }
-    DeleteFileA(finished);
-    return false;
+    // Without a file to copy (the first save, or one after a load from the
+    // backup) the backup stays as it is.
+    const bool backupCopied = CopyCurrentFile(target, backupCopy);
+    if (!MoveOnto(finished, target)) {
+        DeleteFileW(finished.c_str());
+        if (backupCopied) DeleteFileW(backupCopy.c_str());
+        return false;
+    }
+    if (backupCopied && !MoveOnto(backupCopy, WithSuffix(target, kBackupSuffix))) {
+        DeleteFileW(backupCopy.c_str());
+    }
+    g_backupReadFor[0] = '\0';
+    return true;
 }

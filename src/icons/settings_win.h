@@ -2,9 +2,13 @@
 // and written back.
 #pragma once
 
+// Locates the file and loads it. When the file is missing but its backup
+// exists, the backup is read; what a cut-short save left beside the file is
+// removed.
 void LoadSettings();
 // Reads icon number (count + 1) and creates it; forced, an icon is made even
 // when the file has none for that number. True when an icon was appended.
 bool ReadIcon(bool forced);
-// True when the file now holds the new bytes.
+// Writes the whole file; true when the file now holds the new bytes. On
+// failure the old file and its backup stay as they were.
 bool SaveSettings();

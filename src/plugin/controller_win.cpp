@@ -6,6 +6,7 @@
 #include "plugin/controller_win.h"
 
 #include "common/fixed_text.h"
+#include "common/storable_text.h"
 #include "drive/drive_win.h"
 #include "icons/icon_paths.h"
 #include "icons/icon_set_win.h"
@@ -119,13 +120,14 @@ void SetCommandFromDialog(unsigned index) {
     if (!icon) return;
     if (chosen) {
         if (IsBroadcastCommand(choice.title)) {
-            CopyText(icon->cmd, choice.title);
-            CopyText(icon->caption, choice.title);
+            CopyStorableText(icon->cmd, choice.title);
+            CopyStorableText(icon->caption, choice.title);
         }
         if (FileExists(choice.path)) {
-            CopyText(icon->cmd, choice.path);
+            CopyStorableText(icon->cmd, choice.path);
             CaptionFromFileTitle(choice.title, icon->caption);
-            DirectoryOf(choice.path, icon->workingdir);
+            MakeStorableText(icon->caption);
+            DirectoryOf(icon->cmd, icon->workingdir);
         }
     }
     RepaintIcon(*icon);
@@ -143,7 +145,7 @@ void SetPictureFromDialog(unsigned index, PictureField field) {
 
     IconEntry* icon = SameIconAt(index, window);
     if (!icon) return;
-    if (chosen) CopyText(field == PictureField::kIco ? icon->ico : icon->secondIcon, path);
+    if (chosen) CopyStorableText(field == PictureField::kIco ? icon->ico : icon->secondIcon, path);
     RepaintIcon(*icon);
 }
 
@@ -154,7 +156,7 @@ void SetFolderFromBrowser(unsigned index) {
 
     IconEntry* icon = SameIconAt(index, window);
     if (!icon) return;
-    if (chosen) CopyText(icon->cmd, path);
+    if (chosen) CopyStorableText(icon->cmd, path);
     RepaintIcon(*icon);
 }
 
@@ -257,7 +259,7 @@ template <std::size_t Capacity>
 void StoreText(unsigned index, char (IconEntry::*field)[Capacity], const char* argument,
                bool repaint) {
     IconEntry& icon = g_icons[index];
-    CopyText(icon.*field, argument);
+    CopyStorableText(icon.*field, argument);
     if (repaint) RepaintIcon(icon);
 }
 

@@ -183,7 +183,8 @@ TEST_F(SettingsRead, BroadcastCommandsHaveNoDirectoryOrArguments) {
         {"C:\\Tools\\app.exe", true},
         {"@Quillet About", false},
         {"@", false},
-        {" @Quillet About", true},  // only a leading "@" counts
+        {"x@Quillet About", true},  // only a leading "@" counts
+        {" @Quillet About", false},  // the blank goes, as the shell's reader drops it
         {"notepad.exe", true},
     };
     for (const Case& c : cases) {
@@ -293,6 +294,29 @@ TEST_F(SettingsRead, OverlongTextsAreCutToTheirFields) {
     EXPECT_EQ(std::string(entry.arguments), longText.substr(0, 4095));
     EXPECT_EQ(std::string(entry.caption), longText.substr(0, 4095));
     EXPECT_EQ(std::string(entry.captionFont), longText.substr(0, 4095));
+}
+
+// A text cut to its field is what a save writes and the next load reads, so
+// it takes the form the file carries: no blank or tab at either end.
+TEST_F(SettingsRead, CutTextsNeverEndInABlank) {
+    const std::string path = "C:\\" + std::string(250, 'p') + " \t ";  // cut inside the blanks
+    const std::string text = std::string(4094, 't') + " more";
+    Set("cmd:", path + std::string(10, ' ') + "tail");
+    Set("workingdir:", path);
+    Set("arguments:", text);
+    Set("ico:", path);
+    Set("caption:", text);
+    Set("captionfont:", std::string(4093, 'f') + "\t\t\t");
+    Set("SecondIcon:", "\r\nC:\\second.ico\n");
+    ASSERT_TRUE(Read(entry));
+    const std::string pathKept = "C:\\" + std::string(250, 'p');
+    EXPECT_EQ(std::string(entry.cmd), pathKept);
+    EXPECT_EQ(std::string(entry.workingdir), pathKept);
+    EXPECT_EQ(std::string(entry.ico), pathKept);
+    EXPECT_EQ(std::string(entry.arguments), std::string(4094, 't'));
+    EXPECT_EQ(std::string(entry.caption), std::string(4094, 't'));
+    EXPECT_EQ(std::string(entry.captionFont), std::string(4093, 'f'));
+    EXPECT_EQ(std::string(entry.secondIcon), "C:\\second.ico");
 }
 
 TEST_F(SettingsRead, WrittenIconsReadBackTheSame) {
@@ -433,6 +457,62 @@ TEST(ChooseSettingsPath, OddModulePaths) {
     g_existing = {(folder + "quillet.rc").substr(0, 259)};
     EXPECT_FALSE(ChooseSettingsPath((folder + "q.dll").c_str(), "C:\\K\\", FakeExists, path));
     EXPECT_EQ(std::strlen(path), 259u);
+    g_existing.clear();
+}
+
+// The backup is read only when no candidate exists: the first candidate with a
+// backup then is the settings file, for the next save to put back.
+TEST(ChooseSettingsFiles, ReadsTheBackupOnlyWhenNoCandidateExists) {
+    const char* plugin = "C:\\Korvane\\plugins\\Quillet\\quillet.dll";
+    const char* shell = "C:\\Korvane\\";
+    const std::string a = "C:\\Korvane\\plugins\\Quillet\\quillet.rc";
+    const std::string b = "C:\\Korvane\\plugins\\Quillet\\quilletrc";
+    const std::string c = "C:\\Korvane\\quIllet.rc";
+    struct Case {
+        const char* name;
+        std::vector<std::string> existing;
+        std::string path, read;
+    } cases[] = {
+        {"nothing", {}, a, a},
+        {"A", {a, a + ".bak"}, a, a},
+        {"A's backup", {a + ".bak"}, a, a + ".bak"},
+        {"A's backup and its leftovers", {a + ".bak", a + ".tmp", a + ".bak.tmp"}, a, a + ".bak"},
+        {"leftovers alone are never read", {a + ".tmp", a + ".bak.tmp"}, a, a},
+        {"B over A's backup", {b, a + ".bak"}, b, b},
+        {"C over A's backup", {c, a + ".bak"}, c, c},
+        {"B's backup", {b + ".bak"}, b, b + ".bak"},
+        {"A's backup over B's", {b + ".bak", a + ".bak"}, a, a + ".bak"},
+        {"C's backup", {c + ".bak"}, c, c + ".bak"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        g_existing = test.existing;
+        char path[260] = "stale";
+        char read[264] = "stale";
+        EXPECT_TRUE(ChooseSettingsFiles(plugin, shell, FakeExists, path, read));
+        EXPECT_EQ(std::string(path), test.path);
+        EXPECT_EQ(std::string(read), test.read);
+    }
+    g_existing.clear();
+}
+
+// A settings path of 259 bytes still has room for its backup's name.
+TEST(ChooseSettingsFiles, TheLongestPathKeepsItsBackup) {
+    const std::string folder = "C:\\" + std::string(259 - 3 - 11, 'f') + "\\";
+    const std::string a = folder + "quillet.rc";
+    ASSERT_EQ(a.size(), 259u);
+    g_existing = {a + ".bak"};
+    char path[260];
+    char read[264];
+    EXPECT_TRUE(ChooseSettingsFiles((folder + "q.dll").c_str(), "C:\\K\\", FakeExists, path, read));
+    EXPECT_EQ(std::string(path), a);
+    EXPECT_EQ(std::string(read), a + ".bak");
+
+    // One byte more: the name is cut, and no cut name's backup is looked for.
+    const std::string longer = "C:\\" + std::string(259 - 3 - 10, 'f') + "\\";
+    g_existing = {(longer + "quillet.rc").substr(0, 259) + ".bak"};
+    EXPECT_FALSE(ChooseSettingsFiles((longer + "q.dll").c_str(), "C:\\K\\", FakeExists, path, read));
+    EXPECT_EQ(std::string(read), std::string(path));
     g_existing.clear();
 }
 
