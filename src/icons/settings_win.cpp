@@ -180,6 +180,10 @@ bool SaveSettings() {
     if (!path[0]) return false;
     const std::wstring target = WideFullPath(path);
     if (target.empty()) return false;
+    // A move would replace a file marked read-only; the system's own
+    // replacing refuses to.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
     const std::wstring finished = WithSuffix(target, kTemporarySuffix);
     const std::wstring backupCopy = WithSuffix(target, kBackupTemporarySuffix);
 

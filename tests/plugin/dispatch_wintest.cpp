@@ -35,7 +35,12 @@ const VerbCase kIconVerbs[] = {
     {"@Quillet Set %d Colour", [](IconEntry&) {}, false},
     {"@Quillet CDROM %d", [](IconEntry& e) { e.manageCdrom = 1; }, true},
     {"@Quillet CDROM_Open %d", [](IconEntry&) {}, true},
-    {"@Quillet Cap %d  Two  words ", [](IconEntry& e) { CopyText(e.caption, "Two  words "); }, true},
+    // Texts are stored as the settings file carries them: no blank or tab at
+    // either end, line breaks as blanks.
+    {"@Quillet Cap %d  Two  words ", [](IconEntry& e) { CopyText(e.caption, "Two  words"); }, true},
+    {"@Quillet Cap %d a\rb\nc\r\n", [](IconEntry& e) { CopyText(e.caption, "a b c"); }, true},
+    {"@Quillet Arg %d abc \t", [](IconEntry& e) { CopyText(e.arguments, "abc"); }, true},
+    {"@Quillet Font %d \r\nArial\t", [](IconEntry& e) { CopyText(e.captionFont, "Arial"); }, true},
     {"@Quillet Cap %d", [](IconEntry& e) { e.caption[0] = '\0'; }, true},
     {"@Quillet CapWeight %d 700", [](IconEntry& e) { e.captionWeight = 700; }, true},
     {"@Quillet CapWeight %d 12abc", [](IconEntry& e) { e.captionWeight = 12; }, true},
