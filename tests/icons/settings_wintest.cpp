@@ -367,7 +367,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
         HANDLE lock = CreateFileA(pluginFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-        SaveSettings();
+        EXPECT_FALSE(SaveSettings());
         CloseHandle(lock);
         EXPECT_EQ(ReadTextFile(pluginFile), kRichFile);
         EXPECT_EQ(FilesIn(ProgramDirectory()), before);
@@ -375,7 +375,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
     {
         SCOPED_TRACE("read-only file");
         ASSERT_TRUE(SetFileAttributesA(pluginFile.c_str(), FILE_ATTRIBUTE_READONLY));
-        SaveSettings();
+        EXPECT_FALSE(SaveSettings());
         SetFileAttributesA(pluginFile.c_str(), FILE_ATTRIBUTE_NORMAL);
         EXPECT_EQ(ReadTextFile(pluginFile), kRichFile);
         EXPECT_EQ(FilesIn(ProgramDirectory()), before);
@@ -384,12 +384,12 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
         SCOPED_TRACE("folder gone");
         const std::string gone = folder.path + "gone\\";
         CopyText(g_settings.settingsPath, (gone + "quillet.rc").c_str());
-        SaveSettings();
+        EXPECT_FALSE(SaveSettings());
         EXPECT_FALSE(FileExistsOnDisk(gone));
         CopyText(g_settings.settingsPath, pluginFile.c_str());
     }
 
-    SaveSettings();  // and once nothing stands in the way, the save goes through
+    EXPECT_TRUE(SaveSettings());  // and once nothing stands in the way, the save goes through
     EXPECT_NE(ReadTextFile(pluginFile).find("quillet.icon1.x: 444\r\n"), std::string::npos);
     EXPECT_EQ(ReadTextFile(pluginFile + ".bak"), kRichFile);
 }

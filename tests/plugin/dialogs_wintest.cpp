@@ -176,6 +176,7 @@ TEST_F(Dialogs, CommandFileSetsCommandCaptionAndFolder) {
     WriteTextFile(folder.File("app.exe"), "x");
     WriteTextFile(folder.File("run.js"), "x");
     WriteTextFile(folder.File("ab"), "x");
+    WriteTextFile(folder.File("my app .exe"), "x");
     WriteTextFile(other.File("tool.cmd"), "x");
     StartInFolder();
     struct Case {
@@ -185,6 +186,7 @@ TEST_F(Dialogs, CommandFileSetsCommandCaptionAndFolder) {
         {"app.exe", folder.File("app.exe"), "app", folder.path},
         {"run.js", folder.File("run.js"), "ru", folder.path},
         {"ab", folder.File("ab"), "ab", folder.path},  // too short to lose four
+        {"my app .exe", folder.File("my app .exe"), "my app", folder.path},  // no blank at the end
         {other.File("tool.cmd"), other.File("tool.cmd"), "tool", other.path},
         {"@Quillet About", "@Quillet About", "@Quillet About", folder.path},
     };

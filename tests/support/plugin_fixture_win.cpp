@@ -19,7 +19,8 @@ LRESULT CALLBACK SlitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // program (a private copy of it, see scripts/wine-run.sh): each test starts
 // without one and leaves none behind.
 void RemoveSettingsBesideProgram() {
-    for (const char* name : {"quillet.rc", "quilletrc", "quillet.rc.bak", "quillet.rc.tmp"}) {
+    for (const char* name : {"quillet.rc", "quilletrc", "quillet.rc.bak", "quillet.rc.tmp",
+                             "quillet.rc.bak.tmp"}) {
         DeleteFileA((ProgramDirectory() + name).c_str());
     }
 }

@@ -1,0 +1,305 @@
+// Saves under Wine that keep what the user set: values that come back the
+// same after a save and a load, a missing settings file read from its backup,
+// and settings paths up to the longest the path field holds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/fixed_text.h"
+#include "common/storable_text.h"
+#include "icons/icon_set_win.h"
+#include "icons/settings_win.h"
+#include "plugin/plugin_state.h"
+#include "rc_store.h"
+#include "support/command_fixture.h"
+
+namespace {
+
+std::wstring Wide(const std::string& narrow) { return std::wstring(narrow.begin(), narrow.end()); }
+
+// Files and folders past MAX_PATH need the wide functions and the prefix.
+std::wstring Long(const std::string& path) { return L"\\\\?\\" + Wide(path); }
+
+std::string ReadLongFile(const std::string& path) {
+    HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes;
+    char chunk[65536];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+bool LongFileExists(const std::string& path) {
+    return GetFileAttributesW(Long(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Names in one folder, "." and ".." left out, in the order the system gives.
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// A chain of folders below a base, made and removed through the wide
+// functions, whose last folder followed by "quillet.rc" is exactly `length`
+// characters long.
+class DeepFolder {
+public:
+    DeepFolder(const std::string& base, std::size_t length) {
+        std::string path = base;
+        std::size_t remaining = length - std::string("quillet.rc").size() - base.size();
+        while (remaining > 0) {
+            std::size_t take = remaining < 101 ? remaining : 101;  // a name and its backslash
+            if (remaining - take == 1) --take;                        // leave room for one more
+            path += std::string(take - 1, static_cast<char>('a' + folders_.size())) + "\\";
+            remaining -= take;
+            if (!CreateDirectoryW(Long(path).c_str(), nullptr)) break;
+            folders_.push_back(path);
+        }
+        path_ = path;
+    }
+    ~DeepFolder() {
+        for (const char* name : {"quillet.rc", "quillet.rc.bak", "quillet.rc.tmp", "quillet.rc.bak.tmp"}) {
+            DeleteFileW(Long(path_ + name).c_str());
+        }
+        for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
+            RemoveDirectoryW(Long(*folder).c_str());
+        }
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::vector<std::string> folders_;
+    std::string path_;
+};
+
+class SettingsSave : public CommandTest {
+protected:
+    // Reads the file again as "@Quillet RC Read" does.
+    static void Reload() {
+        DestroyIcons();
+        RcClearCache();  // the file may have changed within the readers' time stamp
+        LoadSettings();
+    }
+
+    // The icon loaded for one that was saved: the same in every field that
+    // the file holds.
+    static void ExpectSameIcon(const IconEntry& loaded, IconEntry saved) {
+        saved.hwnd = loaded.hwnd;
+        if (!saved.manageCdrom) saved.secondIcon[0] = '\0';  // written only for a drive
+        ExpectSameEntry(loaded, saved);
+    }
+
+    // Saves, loads what was saved and saves again. The icons loaded must be
+    // the icons saved, field for field, and both saves the same bytes.
+    static void ExpectSaveAndLoadKeepEverything() {
+        const IconSet before = g_icons;
+        ASSERT_TRUE(SaveSettings());
+        const std::string first = ReadTextFile(SettingsFile());
+        Reload();
+        ASSERT_EQ(g_icons.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectSameIcon(g_icons[i], before[i]);
+        }
+        ASSERT_TRUE(SaveSettings());
+        EXPECT_EQ(ReadTextFile(SettingsFile()), first);
+    }
+};
+
+// The values a user can hand the plugin through "Cap", "Font" and "Arg", as
+// the shell delivers them after "@Quillet Verb N ".
+TEST_F(SettingsSave, TextsStoredByCommandsComeBackTheSame) {
+    StartWithIcons(2);
+    const std::string prefix = "@Quillet Cap 0 ";
+    // The broadcast is cut to 4,095 characters, here right after a blank.
+    const std::string cutAtBlank =
+        std::string(4095 - prefix.size() - 1, 'x') + " and what the cut drops";
+    struct Case {
+        const char* name;
+        std::string value;
+        std::string stored;
+    } cases[] = {
+        {"trailing blank", "abc ", "abc"},
+        {"trailing tab", "abc\t", "abc"},
+        {"leading tab", "\tabc", "abc"},
+        {"leading CR", "\rabc", "abc"},
+        {"leading LF", "\nabc", "abc"},
+        {"line breaks inside", "a\r\nb\rc\nd", "a  b c d"},
+        {"line break at the end", "abc\r\n", "abc"},
+        {"a comment sign", "# not a comment", "# not a comment"},
+        {"colons", "key: value: more", "key: value: more"},
+        {"bytes 0x80 to 0xFF", "\x80\xA0\xC9\xE9 \xFE\xFF", "\x80\xA0\xC9\xE9 \xFE\xFF"},
+        {"blanks only", " \t \r\n", ""},
+        {"empty", "", ""},
+        {"cut after a blank", cutAtBlank, std::string(4095 - prefix.size() - 1, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* verb : {"Cap", "Font", "Arg"}) {
+            Broadcast(std::string("@Quillet ") + verb + " 0 " + c.value);
+        }
+        EXPECT_EQ(std::string(g_icons[0].caption), c.stored);
+        EXPECT_EQ(std::string(g_icons[0].captionFont), c.stored);
+        EXPECT_EQ(std::string(g_icons[0].arguments), c.stored);
+        ExpectSaveAndLoadKeepEverything();
+        ASSERT_EQ(g_icons.size(), 2u);
+    }
+}
+
+// A file written by hand or by an older build: what the readers give, cut to
+// its field where it is too long, saves to a file that loads and saves again
+// to the same bytes.
+TEST_F(SettingsSave, TextsReadFromAFileSaveTheSameTwice) {
+    const std::string path = "C:\\" + std::string(250, 'p');
+    WriteSettings("quillet.icon1.cmd: " + path + "      tail\r\n"
+                  "quillet.icon1.arguments: \t -a #1: \xE9\xFF \t\r\n"
+                  "quillet.icon1.workingdir: " + path + "\\      x\r\n"
+                  "quillet.icon1.caption: " + std::string(4094, 'c') + " cut away\r\n"
+                  "quillet.icon1.captionfont: " + std::string(4093, 'f') + "\t\tcut\r\n"
+                  "quillet.icon2.cmd: @Quillet About\r\n"
+                  "quillet.icon2.caption:\t# \x80\xFF:\t\r\n"
+                  "quillet.icon2.captionfont: \r\n");
+    ASSERT_EQ(Start(), 0);
+    ASSERT_EQ(g_icons.size(), 2u);
+    EXPECT_EQ(std::string(g_icons[0].cmd), path);
+    EXPECT_EQ(std::string(g_icons[0].arguments), "-a #1: \xE9\xFF");
+    EXPECT_EQ(std::string(g_icons[0].workingdir), path + "\\");
+    EXPECT_EQ(std::string(g_icons[0].caption), std::string(4094, 'c'));
+    EXPECT_EQ(std::string(g_icons[0].captionFont), std::string(4093, 'f'));
+    EXPECT_EQ(std::string(g_icons[1].caption), "# \x80\xFF:");
+    EXPECT_EQ(std::string(g_icons[1].captionFont), "");
+    ExpectSaveAndLoadKeepEverything();
+}
+
+TEST_F(SettingsSave, ADroppedPathIsStoredAsTheFileCarriesIt) {
+    StartWithIcons(1);
+    ASSERT_TRUE(AddIconForPath(" \tC:\\Drops\\a b.txt \t", 10, 10));
+    ASSERT_EQ(g_icons.size(), 2u);
+    EXPECT_STREQ(g_icons[1].cmd, "C:\\Drops\\a b.txt");
+    EXPECT_STREQ(g_icons[1].workingdir, "C:\\Drops\\");
+    // A name of blanks alone would give an empty command, which would end the
+    // icons of the file at the next load.
+    EXPECT_FALSE(AddIconForPath(" \t \r\n", 10, 10));
+    EXPECT_EQ(g_icons.size(), 2u);
+    ExpectSaveAndLoadKeepEverything();
+}
+
+// What a save cut short by the old way of replacing left: no settings file, a
+// good backup, a partial new file and a partial copy.
+TEST_F(SettingsSave, AMissingFileLoadsFromItsBackupAndTheNextSaveRestoresIt) {
+    std::string backup;
+    for (int number = 1; number <= 4; ++number) {
+        const std::string key = "quillet.icon" + std::to_string(number) + ".";
+        backup += key + "cmd: C:\\Tools\\app" + std::to_string(number) + ".exe\r\n" + key +
+                  "caption: from the backup " + std::to_string(number) + "\r\n" + key + "x: " +
+                  std::to_string(100 * number) + "\r\n";
+    }
+    const std::string file = SettingsFile();
+    WriteTextFile(file + ".bak", backup);
+    WriteTextFile(file + ".tmp", "quillet.icon1.cmd: C:\\Tools\\partial.exe\r\nquillet.icon1.cap");
+    WriteTextFile(file + ".bak.tmp", backup.substr(0, backup.size() / 2));
+
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(std::string(g_settings.settingsPath), file);
+    ASSERT_EQ(g_icons.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::string(g_icons[i].caption), "from the backup " + std::to_string(i + 1));
+        EXPECT_EQ(g_icons[i].x, 100 * (i + 1));
+    }
+    EXPECT_FALSE(FileExistsOnDisk(file + ".tmp"));
+    EXPECT_FALSE(FileExistsOnDisk(file + ".bak.tmp"));
+    EXPECT_FALSE(FileExistsOnDisk(file));  // nothing is written before a save
+
+    // "AddIcon" reads the file that was loaded: after a delete, its fourth icon.
+    Broadcast("@Quillet DelIcon 0");
+    Broadcast("@Quillet AddIcon");
+    ASSERT_EQ(g_icons.size(), 4u);
+    EXPECT_STREQ(g_icons[3].cmd, "C:\\Tools\\app4.exe");
+
+    Broadcast("@Quillet Cap 0 saved");
+    ASSERT_TRUE(SaveSettings());
+    const std::string saved = ReadTextFile(file);
+    EXPECT_NE(saved.find("quillet.icon1.caption: saved\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("quillet.icon4.cmd: C:\\Tools\\app4.exe\r\n"), std::string::npos);
+    EXPECT_EQ(ReadTextFile(file + ".bak"), backup);  // the old state is kept, not the empty one
+    EXPECT_FALSE(FileExistsOnDisk(file + ".tmp"));
+    EXPECT_FALSE(FileExistsOnDisk(file + ".bak.tmp"));
+
+    // From now on the file is read, and the next save backs it up.
+    Reload();
+    ASSERT_EQ(g_icons.size(), 4u);
+    EXPECT_STREQ(g_icons[0].caption, "saved");
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(ReadTextFile(file + ".bak"), saved);
+}
+
+// Without a backup, a leftover new file is never taken for the settings.
+TEST_F(SettingsSave, ALeftoverTemporaryFileIsRemovedAndNeverLoaded) {
+    const std::string file = SettingsFile();
+    WriteTextFile(file + ".tmp", "quillet.icon1.cmd: C:\\Tools\\complete.exe\r\n");
+    ASSERT_EQ(Start(), 0);
+    EXPECT_TRUE(g_icons.empty());
+    EXPECT_FALSE(FileExistsOnDisk(file + ".tmp"));
+
+    // Beside a settings file, too.
+    Stop();
+    WriteTextFile(file + ".bak.tmp", "quillet.icon1.cmd: C:\\Tools\\half");
+    WriteTextFile(file + ".tmp", "quillet.icon1.cmd: C:\\Tools\\half");
+    RcClearCache();
+    ASSERT_EQ(Start(), 0);
+    EXPECT_TRUE(g_icons.empty());
+    EXPECT_FALSE(FileExistsOnDisk(file + ".tmp"));
+    EXPECT_FALSE(FileExistsOnDisk(file + ".bak.tmp"));
+}
+
+// The path field holds 259 characters; the save's other names are longer
+// than MAX_PATH from a path of 256 on.
+TEST_F(SettingsSave, SettingsPathsUpToTheLongestAreSaved) {
+    StartWithIcons(2);
+    for (std::size_t length : {250u, 255u, 256u, 259u}) {
+        SCOPED_TRACE(length);
+        DeepFolder deep(folder.path, length);
+        const std::string path = deep.path() + "quillet.rc";
+        ASSERT_EQ(path.size(), length);
+        ASSERT_TRUE(CopyText(g_settings.settingsPath, path.c_str()));
+
+        Broadcast("@Quillet Cap 0 first");
+        ASSERT_TRUE(SaveSettings());
+        const std::string first = ReadLongFile(path);
+        EXPECT_NE(first.find("quillet.icon1.caption: first\r\n"), std::string::npos);
+        EXPECT_FALSE(LongFileExists(path + ".bak"));
+
+        Broadcast("@Quillet Cap 0 second");
+        ASSERT_TRUE(SaveSettings());
+        EXPECT_NE(ReadLongFile(path).find("quillet.icon1.caption: second\r\n"), std::string::npos);
+        EXPECT_EQ(ReadLongFile(path + ".bak"), first);
+        EXPECT_FALSE(LongFileExists(path + ".tmp"));
+        EXPECT_FALSE(LongFileExists(path + ".bak.tmp"));
+
+        // And the icons read back from there.
+        DestroyIcons();
+        RcClearCache();
+        while (ReadIcon(false)) {
+        }
+        ASSERT_EQ(g_icons.size(), 2u);
+        EXPECT_STREQ(g_icons[0].caption, "second");
+    }
+}
+
+}  // namespace
