@@ -4,8 +4,10 @@
 // - every text field of the records read is terminated inside its buffer;
 // - the written text is made of "key: value" lines, each ended by "\r\n",
 //   with no CR or LF inside a value, also for records whose texts hold them;
-// - writing what was read and reading it again gives the same file, once the
-//   texts hold nothing the file cannot carry (line breaks, trailing blanks).
+// - every text read is one the file carries unchanged (no line break, no
+//   blank or tab at either end), also when it was cut to fit its field;
+// - writing what was read and reading it again gives the same file: the
+//   first write equals the second, and the second the third.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include "common/fixed_text.h"
+#include "common/storable_text.h"
 #include "icons/settings_format.h"
 #include "icons/settings_read.h"
 #include "rc_store.h"
@@ -34,12 +37,10 @@ bool Terminated(const char (&buffer)[Capacity]) {
 }
 
 // A text the file carries unchanged: the reader ends a value at a line break
-// and drops the blanks at its end.
+// and drops the blanks and tabs around it.
 template <std::size_t Capacity>
 bool Carried(const char (&buffer)[Capacity]) {
-    const std::size_t length = strnlen(buffer, Capacity);
-    if (std::memchr(buffer, '\r', length) || std::memchr(buffer, '\n', length)) return false;
-    return length == 0 || (buffer[length - 1] != ' ' && buffer[length - 1] != '\t');
+    return Terminated(buffer) && IsStorableText(buffer);
 }
 
 // Every text field of the icon record, for checks that apply to each.
@@ -168,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (forced) Require(first.made);
     if (!first.made) Require(first.entry.cmd[0] == '\0');
     if (first.made) Require(first.entry.cmd[0] != '\0');
+    Require(AllTexts(first.entry, CarriedCheck{}));
 
     const std::string written = Format(first, layered);
     RequireWellFormedLines(written);
@@ -180,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadAll(request, second);
     Require(second.made == first.made);
     const std::string rewritten = Format(second, layered);
-    if (!first.made || AllTexts(first.entry, CarriedCheck{})) Require(rewritten == written);
+    Require(rewritten == written);
 
     WriteFile(againPath, rewritten);
     ReadAll(request, third);
