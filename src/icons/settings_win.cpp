@@ -180,8 +180,8 @@ bool SaveSettings() {
     if (!path[0]) return false;
     const std::wstring target = WideFullPath(path);
     if (target.empty()) return false;
-    // A move would replace a file marked read-only; the system's own
-    // replacing refuses to.
+    // Windows refuses to move a file onto one marked read-only and Wine does
+    // not: asked here, such a file is kept on both.
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
     const std::wstring finished = WithSuffix(target, kTemporarySuffix);
