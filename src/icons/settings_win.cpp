@@ -171,10 +171,10 @@ bool ReadIcon(bool forced) {
 
 // The new file is written whole and flushed beside the old one before it
 // takes the name in one move, so that at every moment the name holds either
-// the complete old file or the complete new one. The old file is copied to
-// the backup through a name of its own, and that copy takes the backup's name
-// only once the new file is in place: a save that fails leaves the file, the
-// backup and the folder as they were.
+// the complete old file or the complete new one. The old file is copied to a
+// name of its own, and the copy is moved onto the backup's name only once the
+// new file is in place: a save that fails leaves the file, the backup and the
+// folder as they were.
 bool SaveSettings() {
     const char* path = g_settings.settingsPath;
     if (!path[0]) return false;
