@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "icons/icon_geometry.h"
+
 struct HWND__;  // windows.h declares HWND as HWND__*; here it is only a value.
 using WindowHandle = HWND__*;
 
@@ -79,9 +81,14 @@ struct StyleMetrics {
     int32_t borderWidth;
 };
 
+// The bounded sizes an icon of this stored size is drawn with in the style.
+inline IconGeometry IconGeometryOf(int32_t size, const StyleMetrics& style) {
+    return IconGeometryFor(size, style.bevelWidth, style.borderWidth);
+}
+
 // Every icon window is a square of this edge.
 inline int32_t IconWindowEdge(int32_t size, const StyleMetrics& style) {
-    return size + 2 * (style.bevelWidth + style.borderWidth);
+    return IconGeometryOf(size, style).edge;
 }
 
 // The texts of the settings file and commands are compared on these.

@@ -10,6 +10,7 @@
 #include "menu/icon_menu_win.h"
 #include "plugin/autosave_win.h"
 #include "plugin/controller_win.h"
+#include "plugin/entry_guard_win.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_info.h"
 #include "plugin/plugin_state.h"
@@ -40,6 +41,11 @@ int FailRegistration() {
     return 1;
 }
 
+// True from a start that ran to its end until the next shut-down. Only then
+// does the set hold the whole settings file: a start that failed half way may
+// have read part of it, and saving that part would lose the rest.
+bool g_startCompleted = false;
+
 }  // namespace
 
 void ResetPluginGlobals() {
@@ -48,9 +54,12 @@ void ResetPluginGlobals() {
     g_style = StyleMetrics{};
     IconSet().swap(g_icons);
     ForgetIconMenu();
+    g_startCompleted = false;
 }
 
-extern "C" int __cdecl beginPlugin(HINSTANCE instance) {
+namespace {
+
+int StartPlugin(HINSTANCE instance) {
     // A menu kept from an earlier run may be gone with the shell's menus by
     // now: the first build of this run hands nothing to DelMenu.
     ForgetIconMenu();
@@ -60,12 +69,16 @@ extern "C" int __cdecl beginPlugin(HINSTANCE instance) {
     Gdiplus::GdiplusStartupInput startupInput;  // version 1, no callback, thread and codecs on
     Gdiplus::GdiplusStartup(&g_plugin.gdiplusToken, &startupInput, nullptr);
 
-    if (!RegisterPluginClass(kControllerClassName, ControllerWindowProc)) return FailRegistration();
+    if (!RegisterPluginClass(kControllerClassName, GuardedWindowProc<ControllerWindowProc>)) {
+        return FailRegistration();
+    }
     g_plugin.controllerWindow =
         CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kControllerClassName, nullptr,
                         WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, nullptr, nullptr,
                         instance, nullptr);
-    if (!RegisterPluginClass(kIconClassName, IconWindowProc)) return FailRegistration();
+    if (!RegisterPluginClass(kIconClassName, GuardedWindowProc<IconWindowProc>)) {
+        return FailRegistration();
+    }
 
     SendMessageA(g_plugin.hostWindow, HOST_REGISTER_MESSAGES,
                  reinterpret_cast<WPARAM>(g_plugin.controllerWindow),
@@ -78,23 +91,24 @@ extern "C" int __cdecl beginPlugin(HINSTANCE instance) {
     ReadStyle();
     LoadSettings();
     StartSettingsWatch();
+    g_startCompleted = true;
     return 0;
 }
 
-extern "C" int __cdecl beginSlitPlugin(HINSTANCE instance, HWND slit) {
-    g_plugin.slitWindow = slit;
-    return beginPlugin(instance);
-}
-
-extern "C" void __cdecl endPlugin(HINSTANCE) {
-    SaveAtUnload();
+// The shut-down. The steps that run the plugin's own code (the save, the
+// icons' release) have barriers of their own, so that one that throws leaves
+// the others to run: as much as can be torn down is. The settings are written
+// first, while every icon still exists, and only after a complete start.
+void StopPlugin() {
+    if (g_startCompleted) RunGuarded([] { SaveAtUnload(); });
+    g_startCompleted = false;
     ReleaseStyleTexture();
     SendMessageA(g_plugin.hostWindow, HOST_UNREGISTER_MESSAGES,
                  reinterpret_cast<WPARAM>(g_plugin.controllerWindow),
                  reinterpret_cast<LPARAM>(kHostMessages));
     DestroyWindow(g_plugin.controllerWindow);
     g_plugin.controllerWindow = nullptr;
-    DestroyIcons();
+    RunGuarded([] { DestroyIcons(); });
     Gdiplus::GdiplusShutdown(g_plugin.gdiplusToken);
     g_plugin.gdiplusToken = 0;
     UnregisterClassA(kControllerClassName, g_plugin.instance);
@@ -103,4 +117,38 @@ extern "C" void __cdecl endPlugin(HINSTANCE) {
     g_plugin.slitWindow = nullptr;
 }
 
-extern "C" const char* __cdecl pluginInfo(int field) { return PluginInfoText(field); }
+}  // namespace
+
+// A start that throws half way (an allocation that fails while the settings
+// are read, say) is undone as far as it got, without saving, and reports the
+// failure: the shell goes on without the plugin, and the settings file stays
+// as the user left it.
+extern "C" int __cdecl beginPlugin(HINSTANCE instance) {
+    try {
+        return StartPlugin(instance);
+    } catch (...) {
+    }
+    g_startCompleted = false;
+    if (g_plugin.controllerWindow || g_plugin.gdiplusToken) StopPlugin();
+    return 1;
+}
+
+extern "C" int __cdecl beginSlitPlugin(HINSTANCE instance, HWND slit) {
+    g_plugin.slitWindow = slit;
+    return beginPlugin(instance);
+}
+
+extern "C" void __cdecl endPlugin(HINSTANCE) {
+    try {
+        StopPlugin();
+    } catch (...) {
+    }
+}
+
+extern "C" const char* __cdecl pluginInfo(int field) {
+    try {
+        return PluginInfoText(field);
+    } catch (...) {
+        return kPluginNameVersion;
+    }
+}

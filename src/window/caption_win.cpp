@@ -49,9 +49,10 @@ void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
         GdipMeasureString(canvas, text, textUnits, font.Get(), &unbounded, format.Get(), &measured,
                           nullptr, nullptr);
     }
+    const IconGeometry geometry = IconGeometryOf(entry.size, g_style);
     const FloatRect place = LayoutCaption(entry.captionDisplay, measured.Width, measured.Height,
-                                          clientWidth, clientHeight, g_style.bevelWidth,
-                                          g_style.borderWidth);
+                                          clientWidth, clientHeight, geometry.bevel,
+                                          geometry.border);
 
     const ARGB rectColor = CaptionRectArgb(entry, styleColor);
     GdipPen pen;

@@ -11,6 +11,7 @@
 #include "window/gdi_guards_win.h"
 #include "window/picture_source.h"
 #include "window/placement_win.h"
+#include "window/program_image_win.h"
 #include "window/wide_text_win.h"
 
 using namespace Gdiplus;
@@ -20,15 +21,17 @@ static_assert(sizeof(EffectMatrix) == sizeof(ColorMatrix), "the effect matrix is
 
 namespace {
 
-int Inset() { return g_style.bevelWidth + g_style.borderWidth; }
+// The picture square, the margins and the canvas, bounded; the stored size and
+// widths can be anything a file or a broadcast holds.
+IconGeometry GeometryOf(const IconEntry& entry) { return IconGeometryOf(entry.size, g_style); }
 
 // The style's texture exists once the style has been read.
 int PlateGradientType() { return g_style.texture ? g_style.texture->gradientType : 0; }
 
-void DrawPlate(GpGraphics* canvas, const RECT& client) {
+void DrawPlate(GpGraphics* canvas, const RECT& client, const IconGeometry& geometry) {
     const float clientWidth = static_cast<float>(client.right - client.left);
     const float clientHeight = static_cast<float>(client.bottom - client.top);
-    const float borderWidth = static_cast<float>(g_style.borderWidth);
+    const float borderWidth = static_cast<float>(geometry.border);
 
     GdipPen pen;
     GdipCreatePen1(ShellColorToArgb(g_style.borderColor), borderWidth, UnitWorld, pen.Put());
@@ -47,7 +50,7 @@ void DrawPlate(GpGraphics* canvas, const RECT& client) {
     GdipSetLineWrapMode(brush.Get(), WrapModeTileFlipXY);
     GdipSetLineColors(brush.Get(), start, end);
 
-    const int inset = Inset();
+    const int inset = geometry.inset;
     GdipFillRectangleI(canvas, brush.Get(), 0, 0, client.right + 2 * inset,
                        client.bottom + 2 * inset);
     GdipDrawRectangle(canvas, pen.Get(), 0.0f, 0.0f, clientWidth - borderWidth,
@@ -81,8 +84,9 @@ PictureRoute DrawImageFile(GpGraphics* canvas, const IconEntry& entry, const cha
     if (!picture) return PictureRoute::kNone;
     UINT width, height;
     RotateFlip(picture.Get(), entry, width, height);
-    const int inset = Inset();
-    GdipDrawImageRectRectI(canvas, picture.Get(), inset, inset, entry.size, entry.size, 0, 0,
+    const IconGeometry geometry = GeometryOf(entry);
+    GdipDrawImageRectRectI(canvas, picture.Get(), geometry.inset, geometry.inset, geometry.picture,
+                           geometry.picture, 0, 0,
                            static_cast<INT>(width), static_cast<INT>(height), UnitPixel,
                            attributes.Get(), nullptr, nullptr);
     return PictureRoute::kImageFile;
@@ -94,12 +98,14 @@ HICON ObtainIcon(PictureSource& source, int size) {
             return static_cast<HICON>(
                 LoadImageA(nullptr, source.path, IMAGE_ICON, size, size, LR_LOADFROMFILE));
         case PictureKind::kFirstIcon: {
+            if (!MayExtractIconsFrom(source.path)) return nullptr;
             HICON large = nullptr, small = nullptr;
             ExtractIconExA(source.path, 0, source.largeIcon ? &large : nullptr,
                            source.largeIcon ? nullptr : &small, 1);
             return source.largeIcon ? large : small;
         }
         case PictureKind::kAssociatedIcon: {
+            if (!MayExtractIconsFrom(source.path)) return nullptr;
             WORD index = 0;
             // May write another path into the working copy (260 bytes).
             return ExtractAssociatedIconA(nullptr, source.path, &index);
@@ -156,11 +162,12 @@ PictureRoute DrawIconHandle(GpGraphics* canvas, const IconEntry& entry, HICON ic
 
     GdipImageAttributes attributes;
     MakeEffectAttributes(entry, attributes);
-    const int inset = Inset();
+    const IconGeometry geometry = GeometryOf(entry);
+    const int inset = geometry.inset;
     UINT width, height;
     if (view.partialAlpha && view.bitmap) {
         RotateFlip(view.bitmap.Get(), entry, width, height);
-        const REAL edge = static_cast<REAL>(entry.size);
+        const REAL edge = static_cast<REAL>(geometry.picture);
         GdipDrawImageRectRect(canvas, view.bitmap.Get(), static_cast<REAL>(inset),
                               static_cast<REAL>(inset), edge, edge, 0.0f, 0.0f,
                               static_cast<REAL>(width), static_cast<REAL>(height), UnitPixel,
@@ -172,7 +179,7 @@ PictureRoute DrawIconHandle(GpGraphics* canvas, const IconEntry& entry, HICON ic
     GdipCreateBitmapFromHICON(icon, masked.Put());
     if (!masked) return PictureRoute::kNone;
     RotateFlip(masked.Get(), entry, width, height);
-    GdipDrawImageRectRectI(canvas, masked.Get(), inset, inset, entry.size, entry.size, 0, 0,
+    GdipDrawImageRectRectI(canvas, masked.Get(), inset, inset, geometry.picture, geometry.picture, 0, 0,
                            static_cast<INT>(width), static_cast<INT>(height), UnitPixel,
                            attributes.Get(), nullptr, nullptr);
     return PictureRoute::kIconMask;
@@ -184,14 +191,14 @@ PictureRoute DrawPicture(GpGraphics* canvas, const IconEntry& entry) {
     shellDirectory[sizeof shellDirectory - 1] = '\0';
     PictureSource source = SelectPictureSource(entry, shellDirectory);
     if (source.kind == PictureKind::kImageFile) return DrawImageFile(canvas, entry, source.path);
-    IconHandle icon(ObtainIcon(source, entry.size));
+    IconHandle icon(ObtainIcon(source, GeometryOf(entry).picture));
     return icon ? DrawIconHandle(canvas, entry, icon.Get()) : PictureRoute::kNone;
 }
 
 }  // namespace
 
 PictureRoute DrawIconLayers(GpGraphics* canvas, const IconEntry& entry, const RECT& client) {
-    if (!(entry.transBack && g_plugin.layeredSupported)) DrawPlate(canvas, client);
+    if (!(entry.transBack && g_plugin.layeredSupported)) DrawPlate(canvas, client, GeometryOf(entry));
     const PictureRoute route = DrawPicture(canvas, entry);
     if (entry.captionDisplay > 0 && entry.size >= 24) {
         DrawCaption(canvas, entry, static_cast<float>(client.right - client.left),

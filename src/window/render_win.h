@@ -21,7 +21,7 @@ enum class PictureRoute {
 
 // Draws the plate, the picture and the caption of the entry through the
 // canvas's drawing context, laid out on the window's client rectangle. The
-// canvas is size + 2 x (bevelWidth + borderWidth) pixels square.
+// canvas is the edge of the icon's geometry (IconGeometryOf) square.
 PictureRoute DrawIconLayers(Gdiplus::GpGraphics* canvas, const IconEntry& entry, const RECT& client);
 
 // Pushes the canvas to the window with a layered update at (x, y). In slit
