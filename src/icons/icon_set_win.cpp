@@ -5,6 +5,7 @@
 #include "icons/icon_paths.h"
 #include "icons/screen_win.h"
 #include "icons/settings_read.h"
+#include "plugin/entry_guard_win.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
 #include "window/placement_win.h"
@@ -13,11 +14,15 @@ namespace {
 
 constexpr DWORD kLayeredToolWindow = WS_EX_LAYERED | WS_EX_TOOLWINDOW;
 
+// The window goes even when the shell's side of the release fails, so that
+// a shut-down that meets a failure still leaves no window behind.
 void ReleaseIconWindow(const IconEntry& entry) {
-    if (entry.inSlit && g_plugin.slitWindow) {
-        SendMessageA(g_plugin.slitWindow, SLIT_REMOVE, 0, reinterpret_cast<LPARAM>(entry.hwnd));
-    }
-    RemoveSticky(entry.hwnd);
+    RunGuarded([&entry] {
+        if (entry.inSlit && g_plugin.slitWindow) {
+            SendMessageA(g_plugin.slitWindow, SLIT_REMOVE, 0, reinterpret_cast<LPARAM>(entry.hwnd));
+        }
+        RemoveSticky(entry.hwnd);
+    });
     DestroyWindow(entry.hwnd);
 }
 

@@ -467,7 +467,8 @@ TEST_F(SettingsFile, BadInputLoadsAndTheNextSaveIsWellFormed) {
     EXPECT_EQ(WindowRect(g_icons[0].hwnd).top, GetSystemMetrics(SM_YVIRTUALSCREEN));
     EXPECT_EQ(g_icons[0].size, 48);
     EXPECT_EQ(g_icons[1].size, 0);
-    EXPECT_EQ(WindowRect(g_icons[1].hwnd).right - WindowRect(g_icons[1].hwnd).left, 10);
+    // A picture is drawn at least 1 pixel large: 1 + 2 * (2 + 3).
+    EXPECT_EQ(WindowRect(g_icons[1].hwnd).right - WindowRect(g_icons[1].hwnd).left, 11);
     EXPECT_EQ(g_settings.snapDistance, 1);
 }
 

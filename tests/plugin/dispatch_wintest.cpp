@@ -137,8 +137,8 @@ TEST_F(Dispatch, SizeMovesTheWindowToTheNewEdgeAtItsPlace) {
     StartWithIcons(3);
     struct Case {
         const char* argument;
-        int edge;  // size + 2 * (1 + 1)
-    } cases[] = {{"48", 52}, {"abc", 4}, {"20", 24}};
+        int edge;  // size + 2 * (1 + 1); a size of 0 is drawn 1 pixel large
+    } cases[] = {{"48", 52}, {"abc", 5}, {"20", 24}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
         Broadcast(std::string("@Quillet Size 2 ") + c.argument);

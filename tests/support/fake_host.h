@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ struct FakeHost {
     LPARAM lastSnapDistance = 0;
     UINT lastSnapFlags = 0;
     bool forwardBroadcasts = true;  // hand HOST_BROADCAST on to registered windows
+    // Called, when set, at the start of the readers (with the key), of
+    // KVTokenize and of RemoveSticky (with the function's name); a test makes
+    // it throw to see the plugin's barriers at work.
+    std::function<void(const char* name)> fault;
 };
 
 FakeHost& Host();

@@ -157,6 +157,14 @@ const FakeMenuItem* FindMenuItem(const Menu* menu, const std::string& label) {
     return nullptr;
 }
 
+namespace {
+
+void Fault(const char* name) {
+    if (Host().fault) Host().fault(name ? name : "");
+}
+
+}  // namespace
+
 extern "C" {
 
 HWND __cdecl GetKVWnd(void) {
@@ -174,15 +182,19 @@ HWND __cdecl GetKVWnd(void) {
 }
 
 const char* __cdecl ReadString(const char* file, const char* key, const char* defaultText) {
+    Fault(key);
     return RcReadString(file, key, defaultText);
 }
 int __cdecl ReadInt(const char* file, const char* key, int defaultValue) {
+    Fault(key);
     return RcReadInt(file, key, defaultValue);
 }
 bool __cdecl ReadBool(const char* file, const char* key, bool defaultValue) {
+    Fault(key);
     return RcReadBool(file, key, defaultValue);
 }
 COLORREF __cdecl ReadColor(const char* file, const char* key, const char* defaultText) {
+    Fault(key);
     return RcReadColor(file, key, defaultText);
 }
 bool __cdecl FileExists(const char* path) {
@@ -243,6 +255,7 @@ BOOL __cdecl KVExecute(HWND owner, const char* operation, const char* file, cons
     return TRUE;
 }
 int __cdecl KVTokenize(const char* text, char** tokens, unsigned count, char* rest) {
+    Fault("KVTokenize");
     return SplitCommandWords(text, tokens, count, rest);
 }
 bool __cdecl IsInString(const char* text, const char* needle) {
@@ -250,6 +263,7 @@ bool __cdecl IsInString(const char* text, const char* needle) {
 }
 void __cdecl MakeSticky(HWND window) { Host().sticky.push_back(window); }
 void __cdecl RemoveSticky(HWND window) {
+    Fault("RemoveSticky");
     auto& sticky = Host().sticky;
     sticky.erase(std::remove(sticky.begin(), sticky.end(), window), sticky.end());
 }
