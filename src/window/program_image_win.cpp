@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "window/gdi_guards_win.h"
 #include "window/program_image.h"
 
@@ -26,12 +24,12 @@ bool MayExtractIconsFrom(const char* path) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return true;
     const uint64_t fileBytes = static_cast<uint64_t>(size.QuadPart);
-    std::vector<unsigned char> head(fileBytes < kProgramHeadBytes ? static_cast<std::size_t>(fileBytes)
-                                                                  : kProgramHeadBytes);
+    // Every paint of a program's icon reads this much: kept off the shell's
+    // stack and out of the heap. Only the GUI thread paints, and nothing here
+    // calls out of the plugin, so one buffer serves.
+    static unsigned char head[kProgramHeadBytes];
+    const DWORD wanted = static_cast<DWORD>(fileBytes < sizeof head ? fileBytes : sizeof head);
     DWORD read = 0;
-    if (!head.empty() &&
-        !ReadFile(file.Get(), head.data(), static_cast<DWORD>(head.size()), &read, nullptr)) {
-        return true;
-    }
-    return CheckProgramImage(head.data(), read, fileBytes) != ProgramImage::kBroken;
+    if (wanted > 0 && !ReadFile(file.Get(), head, wanted, &read, nullptr)) return true;
+    return CheckProgramImage(head, read, fileBytes) != ProgramImage::kBroken;
 }

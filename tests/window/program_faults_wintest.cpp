@@ -155,12 +155,16 @@ TEST_F(ProgramFaultTest, TwoThousandPaintsOfEachBrokenProgramLeakNothing) {
     constexpr int kPaints = 2000;
     const std::string path = folder.File("broken.exe");
     const auto entry = EntryFor(path, 0);
+    // First-use allocations, and under Wine's heap checking the list of
+    // delayed frees, fill up before anything is measured.
+    WriteBinaryFile(path, std::vector<unsigned char>(image.begin(), image.begin() + 1024));
+    for (int i = 0; i < 1500; ++i) RenderEntry(*entry);
     for (const Broken& broken : kBroken) {
         SCOPED_TRACE(broken.name);
         std::vector<unsigned char> bytes = image;
         broken.apply(bytes, layout);
         WriteBinaryFile(path, bytes);
-        for (int i = 0; i < 50; ++i) RenderEntry(*entry);  // first-use allocations
+        for (int i = 0; i < 20; ++i) RenderEntry(*entry);
         const SIZE_T before = PagefileUsage();
         for (int i = 0; i < kPaints; ++i) RenderEntry(*entry);
         const SIZE_T after = PagefileUsage();
