@@ -8,6 +8,7 @@
 #include "plugin/entry_guard_win.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
+#include "window/icon_drop_win.h"
 #include "window/placement_win.h"
 
 namespace {
@@ -97,6 +98,7 @@ bool CreateIconWindow(const IconEntry& filled) {
     // The slit may have handled SLIT_ADD by sending messages that changed the
     // set, so the style is applied from the entry as it was appended.
     if (g_plugin.layeredSupported) ApplyIconWindowStyle(entry);
+    UpdateDropAcceptance(entry);
     ShowWindow(window, SW_SHOW);
     InvalidateRect(window, nullptr, TRUE);
     return true;
@@ -144,6 +146,6 @@ void DestroyIcons() {
 }
 
 void ApplyIconWindowStyle(const IconEntry& entry) {
-    SetWindowLongA(entry.hwnd, GWL_EXSTYLE,
-                   entry.inSlit ? WS_EX_TOOLWINDOW : static_cast<LONG>(kLayeredToolWindow));
+    const LONG base = entry.inSlit ? WS_EX_TOOLWINDOW : static_cast<LONG>(kLayeredToolWindow);
+    SetWindowLongA(entry.hwnd, GWL_EXSTYLE, WithDropAcceptance(entry, base));
 }

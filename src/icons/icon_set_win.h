@@ -23,7 +23,8 @@ void DeleteIcon(unsigned index);
 // Removes every icon and releases the set's storage.
 void DestroyIcons();
 
-// Sets the entry's window's whole extended style from its inSlit flag.
+// Sets the entry's window's whole extended style from its inSlit flag, with
+// WS_EX_ACCEPTFILES while the icon accepts dropped files.
 void ApplyIconWindowStyle(const IconEntry& entry);
 
 // The index of the first entry with this window, or -1.

@@ -46,6 +46,7 @@ MenuInputs InputsFor(const IconEntry& entry, unsigned index) {
     inputs.layeredSupported = g_plugin.layeredSupported;
     inputs.snapIcons = g_settings.snapIcons != 0;
     inputs.transparencyEnabled = g_settings.transparencyEnabled != 0;
+    inputs.transparencyLevel = g_settings.transparencyLevel;
     inputs.driveType = IsDriveRoot(entry.cmd) ? GetDriveTypeA(entry.cmd) : DRIVE_UNKNOWN;
     return inputs;
 }

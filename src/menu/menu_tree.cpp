@@ -158,7 +158,7 @@ MenuNode FontMenu(const IconEntry& entry, unsigned index) {
          Integer("Angle", Command("@Quillet CapAngle %d", index), entry.captionAngle, -90, 90),
          Item("Italic", Command("@Quillet CapItalic %d", index), entry.italic == 1),
          Item("Underline", Command("@Quillet CapUnder %d", index), entry.underline == 1),
-         Item("StikeOut", Command("@Quillet CapStrike %d", index), entry.strikeout == 1)});
+         Item("Strike Out", Command("@Quillet CapStrike %d", index), entry.strikeout == 1)});
 }
 
 MenuNode PositionMenu(const IconEntry& entry, unsigned index) {
@@ -214,6 +214,8 @@ MenuNode GlobalSettingsMenu(bool docked, const MenuInputs& inputs) {
         items.push_back(Item("Snap Icons", "@Quillet SnapIcons", inputs.snapIcons));
         if (inputs.layeredSupported) {
             items.push_back(Item("Alpha Transparency", "@Quillet Alpha", inputs.transparencyEnabled));
+            items.push_back(Integer("Alpha Level", "@Quillet AlphaLevel",
+                                    std::clamp(inputs.transparencyLevel, 10, 100), 10, 100));
         }
         items.push_back(Separator());
     }

@@ -28,6 +28,7 @@ struct MenuInputs {
     bool layeredSupported = false;
     bool snapIcons = false;
     bool transparencyEnabled = false;
+    int transparencyLevel = 60;  // as stored; the menu shows it within 10..100
     // What GetDriveTypeA answers for the icon's command; only looked at when
     // the command is a drive root.
     unsigned driveType = 0;

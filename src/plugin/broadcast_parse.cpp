@@ -19,11 +19,18 @@ ParsedBroadcast ParseBroadcast(const CommandTextTools& tools, const char* text,
     tools.tokenize(words.text, tokens, 3, words.rest);
 
     parsed.index = ParseDecimal(words.indexWord);
+    // A verb whose third word is a value, not an index, passes unchecked.
+    const Verb verb = MatchVerb(words.verb);
+    if (VerbSkipsIndexCheck(verb)) {
+        parsed.verb = verb;
+        parsed.kind = BroadcastKind::kCommand;
+        return parsed;
+    }
     if (!IndexPasses(parsed.index, iconCount)) {
         parsed.kind = BroadcastKind::kRefusedIndex;
         return parsed;
     }
-    parsed.verb = MatchVerb(words.verb);
+    parsed.verb = verb;
     // With no icons every index passes, but there is no icon to act on.
     const bool noIcon = static_cast<std::size_t>(parsed.index) >= iconCount;
     parsed.kind = VerbAddressesIcon(parsed.verb) && noIcon ? BroadcastKind::kNoSuchIcon

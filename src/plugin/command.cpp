@@ -18,6 +18,7 @@ struct VerbName {
 constexpr VerbName kVerbs[] = {
     {"About", Verb::kAbout, false},
     {"Alpha", Verb::kAlpha, false},
+    {"AlphaLevel", Verb::kAlphaLevel, false},
     {"AddIcon", Verb::kAddIcon, false},
     {"DelIcon", Verb::kDelIcon, true},
     {"Size", Verb::kSize, true},
@@ -83,6 +84,8 @@ bool VerbAddressesIcon(Verb verb) {
     }
     return false;
 }
+
+bool VerbSkipsIndexCheck(Verb verb) { return verb == Verb::kAlphaLevel; }
 
 ToggleTarget MatchToggleTarget(const char* word) {
     static const char* const names[] = {"OnTop", "Snap", "Trans", "Slit"};

@@ -25,6 +25,7 @@ enum class Verb {
     kNone,
     kAbout,
     kAlpha,
+    kAlphaLevel,
     kAddIcon,
     kDelIcon,
     kSize,
@@ -63,6 +64,10 @@ Verb MatchVerb(const char* word);
 // True for the verbs that act on the icon at the index; false for those that
 // address no icon (and for kNone).
 bool VerbAddressesIcon(Verb verb);
+
+// True for the verbs whose third word is a value, not an icon index: their
+// command passes without the index check.
+bool VerbSkipsIndexCheck(Verb verb);
 
 // Word arguments, matched against the whole word or rest, ignoring case.
 enum class ToggleTarget { kNone, kOnTop, kSnap, kTrans, kSlit };

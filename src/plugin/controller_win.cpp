@@ -19,6 +19,7 @@
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
 #include "plugin/relayout_win.h"
+#include "window/icon_drop_win.h"
 #include "window/icon_window_win.h"
 #include "window/placement_win.h"
 
@@ -42,10 +43,21 @@ void ShowUndockedIcons(int showCommand) {
     }
 }
 
+void RepaintAllIcons() {
+    for (size_t i = 0; i < g_icons.size(); ++i) RepaintIcon(g_icons[i]);
+}
+
 void ToggleAlpha() {
     if (!g_plugin.layeredSupported) return;
     Flip(g_settings.transparencyEnabled);
     for (size_t i = 0; i < g_icons.size(); ++i) ApplyIconWindowStyle(g_icons[i]);
+    RepaintAllIcons();
+}
+
+// The level is stored as written; drawing clamps it.
+void SetAlphaLevel(const char* level) {
+    g_settings.transparencyLevel = static_cast<int32_t>(ParseDecimal(level));
+    RepaintAllIcons();
 }
 
 void ResizeIcon(IconEntry& icon, int size) {
@@ -130,6 +142,7 @@ void SetCommandFromDialog(unsigned index) {
             DirectoryOf(icon->cmd, icon->workingdir);
         }
     }
+    UpdateDropAcceptance(*icon);
     RepaintIcon(*icon);
 }
 
@@ -157,6 +170,7 @@ void SetFolderFromBrowser(unsigned index) {
     IconEntry* icon = SameIconAt(index, window);
     if (!icon) return;
     if (chosen) CopyStorableText(icon->cmd, path);
+    UpdateDropAcceptance(*icon);
     RepaintIcon(*icon);
 }
 
@@ -167,6 +181,19 @@ void Set(unsigned index, const char* argument) {
         case SetTarget::kPath: SetFolderFromBrowser(index); break;
         case SetTarget::kNone: break;
     }
+}
+
+// The one-second media poll runs exactly while the icon manages its drive.
+// Without it the second picture is not shown.
+void ToggleManageCdrom(unsigned index) {
+    IconEntry& icon = g_icons[index];
+    Flip(icon.manageCdrom);
+    if (icon.manageCdrom) {
+        SetTimer(icon.hwnd, kMediaPollTimer, kMediaPollPeriodMs, nullptr);
+    } else {
+        KillTimer(icon.hwnd, kMediaPollTimer);
+    }
+    RepaintIcon(icon);
 }
 
 void EjectIconDrive(unsigned index) {
@@ -268,6 +295,7 @@ void RunVerb(Verb verb, unsigned index, const CommandWords& words) {
     switch (verb) {
         case Verb::kAbout: ShowAboutBox(g_plugin.hostWindow); break;
         case Verb::kAlpha: ToggleAlpha(); break;
+        case Verb::kAlphaLevel: SetAlphaLevel(words.indexWord); break;
         case Verb::kAddIcon: ReadIcon(true); break;
         case Verb::kDelIcon: DeleteIcon(index); break;
         case Verb::kSize: ResizeIcon(g_icons[index], ParseDecimal(rest)); break;
@@ -281,7 +309,7 @@ void RunVerb(Verb verb, unsigned index, const CommandWords& words) {
             break;
         case Verb::kToggle: Toggle(index, rest); break;
         case Verb::kSet: Set(index, rest); break;
-        case Verb::kCdrom: FlipAndRepaint(index, &IconEntry::manageCdrom); break;
+        case Verb::kCdrom: ToggleManageCdrom(index); break;
         case Verb::kCdromOpen: EjectIconDrive(index); break;
         case Verb::kCdromSecondIcon: SetPictureFromDialog(index, PictureField::kSecondIcon); break;
         case Verb::kCap: StoreText(index, &IconEntry::caption, rest, true); break;

@@ -9,6 +9,7 @@
 #include "plugin/autosave_win.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
+#include "window/icon_drop_win.h"
 #include "window/launch.h"
 #include "window/render_win.h"
 #include "window/snapping.h"
@@ -121,6 +122,9 @@ LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         case WM_TIMER:
             PollMedia(window, entry.cmd[0]);
+            return 0;
+        case WM_DROPFILES:
+            TakeFilesDroppedOnIcon(window, reinterpret_cast<HDROP>(wParam));
             return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);

@@ -11,6 +11,7 @@
 #include "window/gdi_guards_win.h"
 #include "window/picture_source.h"
 #include "window/placement_win.h"
+#include "window/present_alpha.h"
 #include "window/program_image_win.h"
 #include "window/wide_text_win.h"
 
@@ -207,7 +208,8 @@ PictureRoute DrawIconLayers(GpGraphics* canvas, const IconEntry& entry, const RE
     return route;
 }
 
-BOOL PresentCanvas(HWND window, GpBitmap* canvas, int x, int y, bool slitMode) {
+BOOL PresentCanvas(HWND window, GpBitmap* canvas, int x, int y, bool slitMode,
+                   BYTE constantAlpha) {
     ScreenDc screen;
     MemoryDc memory(CreateCompatibleDC(screen.Get()));
     GdiBitmap bitmap;
@@ -215,7 +217,9 @@ BOOL PresentCanvas(HWND window, GpBitmap* canvas, int x, int y, bool slitMode) {
     SelectedObject selected(memory.Get(), bitmap.Get());
 
     if (slitMode) {
-        SetWindowLongA(window, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+        // Whether the icon accepts dropped files is not the slit's business.
+        const LONG acceptsFiles = GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES;
+        SetWindowLongA(window, GWL_EXSTYLE, WS_EX_TOOLWINDOW | acceptsFiles);
         GdipGraphics onWindow;
         GdipCreateFromHWND(window, onWindow.Put());
         GdipDrawImageI(onWindow.Get(), canvas, 0, 0);
@@ -227,7 +231,7 @@ BOOL PresentCanvas(HWND window, GpBitmap* canvas, int x, int y, bool slitMode) {
     POINT destination{x, y};
     POINT origin{0, 0};
     SIZE size{static_cast<LONG>(width), static_cast<LONG>(height)};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
     return UpdateLayeredWindow(window, screen.Get(), &destination, &size, memory.Get(), &origin,
                                0xFF00FF, &blend, ULW_ALPHA);
 }
@@ -250,5 +254,7 @@ void PaintIcon(HWND window, const IconEntry& entry) {
     // wholly onto the screen.
     const ShownPlace place = ShownPlaceOf(entry);
     if (entry.inSlit) PresentCanvas(window, canvas.Get(), place.x, place.y, true);
-    PresentCanvas(window, canvas.Get(), place.x, place.y, false);
+    const BYTE constantAlpha = PresentedConstantAlpha(g_settings.transparencyEnabled != 0,
+                                                      g_settings.transparencyLevel, IsDocked(entry));
+    PresentCanvas(window, canvas.Get(), place.x, place.y, false, constantAlpha);
 }

@@ -26,5 +26,7 @@ PictureRoute DrawIconLayers(Gdiplus::GpGraphics* canvas, const IconEntry& entry,
 
 // Pushes the canvas to the window with a layered update at (x, y). In slit
 // mode the window first loses its layered style and gets the canvas drawn
-// onto it directly. Gives the layered update's result.
-BOOL PresentCanvas(HWND window, Gdiplus::GpBitmap* canvas, int x, int y, bool slitMode);
+// onto it directly. The update blends the whole canvas with the constant alpha
+// (255: opaque). Gives the layered update's result.
+BOOL PresentCanvas(HWND window, Gdiplus::GpBitmap* canvas, int x, int y, bool slitMode,
+                   BYTE constantAlpha = 255);

@@ -95,7 +95,7 @@ TEST(IconMenuTree, WholeMenuOfAnIconOnTheDesktop) {
         "      (#) \"Angle\" @Quillet CapAngle 2 = -15 in -90..90\n"
         "      [ ] \"Italic\" @Quillet CapItalic 2\n"
         "      [x] \"Underline\" @Quillet CapUnder 2\n"
-        "      [ ] \"StikeOut\" @Quillet CapStrike 2\n"
+        "      [ ] \"Strike Out\" @Quillet CapStrike 2\n"
         "    > \"Position\"\n"
         "      [ ] \"__Off__\" @Quillet CapDis 2 0\n"
         "      [x] \"Bottom\" @Quillet CapDis 2 1\n"
@@ -126,6 +126,7 @@ TEST(IconMenuTree, WholeMenuOfAnIconOnTheDesktop) {
         "    ---\n"
         "    [x] \"Snap Icons\" @Quillet SnapIcons\n"
         "    [ ] \"Alpha Transparency\" @Quillet Alpha\n"
+        "    (#) \"Alpha Level\" @Quillet AlphaLevel = 60 in 10..100\n"
         "    ---\n"
         "    [ ] \"Read Settings\" @Quillet RC Read\n"
         "    [ ] \"Save Settings\" @Quillet RC Write\n"
@@ -245,6 +246,7 @@ const MenuCase kMenuCases[] = {
      "  ---\n"
      "  [ ] \"Snap Icons\" @Quillet SnapIcons\n"
      "  [x] \"Alpha Transparency\" @Quillet Alpha\n"
+     "  (#) \"Alpha Level\" @Quillet AlphaLevel = 60 in 10..100\n"
      "  ---\n"
      "  [ ] \"Read Settings\" @Quillet RC Read\n"
      "  [ ] \"Save Settings\" @Quillet RC Write\n"
@@ -326,7 +328,7 @@ const MenuCase kMenuCases[] = {
      "    (#) \"Angle\" @Quillet CapAngle 2 = -15 in -90..90\n"
      "    [ ] \"Italic\" @Quillet CapItalic 2\n"
      "    [ ] \"Underline\" @Quillet CapUnder 2\n"
-     "    [ ] \"StikeOut\" @Quillet CapStrike 2\n"
+     "    [ ] \"Strike Out\" @Quillet CapStrike 2\n"
      "  > \"Position\"\n"
      "    [ ] \"__Off__\" @Quillet CapDis 2 0\n"
      "    [x] \"Bottom\" @Quillet CapDis 2 1\n"
@@ -483,6 +485,30 @@ TEST(IconMenuTree, LargeIndexInTitleAndCommands) {
     const MenuNode* sizes = FindSubmenu(root, "Icon Size");
     ASSERT_NE(sizes, nullptr);
     EXPECT_EQ(sizes->children.back().command, "@Quillet Size 1234 128");
+}
+
+// The stored level may be anything a hand edit wrote; the item offers it within
+// its range, next to the switch it belongs to.
+TEST(IconMenuTree, AlphaLevelShowsTheStoredLevelWithinItsRange) {
+    const struct {
+        int stored;
+        int shown;
+    } cases[] = {{60, 60}, {100, 100}, {10, 10}, {0, 10}, {-40, 10}, {500, 100}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.stored);
+        MenuInputs inputs = SampleInputs();
+        inputs.transparencyLevel = row.stored;
+        const MenuNode root = BuildIconMenuTree(SampleIcon(), inputs);
+        const MenuNode* global = FindSubmenu(root, "Global Settings");
+        ASSERT_NE(global, nullptr);
+        ASSERT_GE(global->children.size(), 6u);
+        EXPECT_EQ(global->children[4].label, "Alpha Transparency");
+        const MenuNode& level = global->children[5];
+        EXPECT_EQ(level.kind, MenuNode::Kind::kInteger);
+        EXPECT_EQ(level.label, "Alpha Level");
+        EXPECT_EQ(level.command, "@Quillet AlphaLevel");
+        EXPECT_EQ(level.value, row.shown);
+    }
 }
 
 }  // namespace

@@ -68,6 +68,12 @@ TEST(ParseBroadcast, SortsEachTextAndTakesItsWords) {
         {"@Quillet AddIcon 7", 0, BroadcastKind::kCommand, Verb::kAddIcon, 7, "AddIcon", "7", ""},
         {"@Quillet RC Write", 3, BroadcastKind::kCommand, Verb::kRc, 0, "RC", "Write", ""},
         {"@Quillet Cap 0 x", 0, BroadcastKind::kNoSuchIcon, Verb::kCap, 0, "Cap", "0", "x"},
+        // The level stands where an index would, and passes whatever the set holds.
+        {"@Quillet AlphaLevel 60", 2, BroadcastKind::kCommand, Verb::kAlphaLevel, 60, "AlphaLevel",
+         "60", ""},
+        {"@Quillet alphalevel -5", 0, BroadcastKind::kCommand, Verb::kAlphaLevel, -5, "alphalevel",
+         "-5", ""},
+        {"@Quillet Alpha 60", 2, BroadcastKind::kRefusedIndex, Verb::kNone, 60, "Alpha", "60", ""},
         {"@Quillet Nothing 1", 2, BroadcastKind::kCommand, Verb::kNone, 1, "Nothing", "1", ""},
         {"@Quillet", 2, BroadcastKind::kCommand, Verb::kNone, 0, "", "", ""},
     };

@@ -61,6 +61,9 @@ TEST(MatchVerb, WholeWordIgnoringCase) {
         {"RnF", Verb::kRotateFlip},
         {"rc", Verb::kRc},
         {"SnapIcons", Verb::kSnapIcons},
+        {"Alpha", Verb::kAlpha},
+        {"alphalevel", Verb::kAlphaLevel},
+        {"AlphaLevels", Verb::kNone},
         {"Ca", Verb::kNone},          // a prefix of a verb
         {"Capx", Verb::kNone},        // a verb followed by more
         {"CDROM_", Verb::kNone},
@@ -75,12 +78,21 @@ TEST(MatchVerb, WholeWordIgnoringCase) {
 }
 
 TEST(MatchVerb, OnlyTheVerbsWithoutAnIconAddressNone) {
-    const Verb withoutIcon[] = {Verb::kAbout, Verb::kAlpha, Verb::kAddIcon, Verb::kRc,
-                                Verb::kSnapIcons, Verb::kNone};
+    const Verb withoutIcon[] = {Verb::kAbout, Verb::kAlpha, Verb::kAlphaLevel, Verb::kAddIcon,
+                                Verb::kRc, Verb::kSnapIcons, Verb::kNone};
     for (Verb verb : withoutIcon) EXPECT_FALSE(VerbAddressesIcon(verb));
     const Verb withIcon[] = {Verb::kDelIcon, Verb::kSize, Verb::kToggle, Verb::kSet,
                              Verb::kCdromOpen, Verb::kCapColor, Verb::kClear, Verb::kCapSize};
     for (Verb verb : withIcon) EXPECT_TRUE(VerbAddressesIcon(verb));
+}
+
+// The level's word stands where an index would: only its verb passes unchecked.
+TEST(MatchVerb, OnlyTheAlphaLevelSkipsTheIndexCheck) {
+    EXPECT_TRUE(VerbSkipsIndexCheck(Verb::kAlphaLevel));
+    for (Verb verb : {Verb::kAlpha, Verb::kAbout, Verb::kRc, Verb::kSize, Verb::kDelIcon,
+                      Verb::kNone}) {
+        EXPECT_FALSE(VerbSkipsIndexCheck(verb));
+    }
 }
 
 TEST(WordArguments, MatchTheWholeRestIgnoringCase) {
