@@ -128,6 +128,7 @@ TEST_F(IconMenuTest, EmittedMenuIsTheBuiltTree) {
         g_plugin.layeredSupported = c.layered;
         g_settings.snapIcons = c.snapIcons ? 1 : 0;
         g_settings.transparencyEnabled = c.transparency ? 1 : 0;
+        g_settings.transparencyLevel = 75;
         IconEntry shown = Icon("Editor", "C:\\windows\\notepad.exe", c.size);
         shown.inSlit = c.inSlit;
         g_icons.clear();
@@ -146,6 +147,7 @@ TEST_F(IconMenuTest, EmittedMenuIsTheBuiltTree) {
         inputs.layeredSupported = c.layered;
         inputs.snapIcons = c.snapIcons;
         inputs.transparencyEnabled = c.transparency;
+        inputs.transparencyLevel = 75;
         inputs.driveType = DRIVE_FIXED;
         const MenuNode expected = BuildIconMenuTree(shown, inputs);
         EXPECT_EQ(RenderMenu(FromHostMenu(*root)), RenderMenu(expected));

@@ -182,13 +182,14 @@ TEST_F(Dialogs, CommandFileSetsCommandCaptionAndFolder) {
     struct Case {
         std::string typed;
         std::string cmd, caption, workingdir;
+        bool acceptsDrops;
     } cases[] = {
-        {"app.exe", folder.File("app.exe"), "app", folder.path},
-        {"run.js", folder.File("run.js"), "ru", folder.path},
-        {"ab", folder.File("ab"), "ab", folder.path},  // too short to lose four
-        {"my app .exe", folder.File("my app .exe"), "my app", folder.path},  // no blank at the end
-        {other.File("tool.cmd"), other.File("tool.cmd"), "tool", other.path},
-        {"@Quillet About", "@Quillet About", "@Quillet About", folder.path},
+        {"app.exe", folder.File("app.exe"), "app", folder.path, true},
+        {"run.js", folder.File("run.js"), "ru", folder.path, false},
+        {"ab", folder.File("ab"), "ab", folder.path, false},  // too short to lose four
+        {"my app .exe", folder.File("my app .exe"), "my app", folder.path, true},  // no blank at the end
+        {other.File("tool.cmd"), other.File("tool.cmd"), "tool", other.path, true},
+        {"@Quillet About", "@Quillet About", "@Quillet About", folder.path, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -211,6 +212,10 @@ TEST_F(Dialogs, CommandFileSetsCommandCaptionAndFolder) {
         EXPECT_STREQ(g_icons[1].arguments, "--number 1");
         EXPECT_TRUE(Invalidated(g_icons[1].hwnd));
         EXPECT_FALSE(Invalidated(g_icons[0].hwnd));
+        // Whether the icon takes dropped files follows its new command.
+        EXPECT_EQ(ExStyle(g_icons[1].hwnd),
+                  static_cast<LONG>(WS_EX_LAYERED | WS_EX_TOOLWINDOW |
+                                    (c.acceptsDrops ? WS_EX_ACCEPTFILES : 0)));
     }
 }
 
@@ -271,6 +276,8 @@ TEST_F(Dialogs, FolderBrowserSetsTheCommandToTheFolder) {
     GetLongPathNameA(chosen.c_str(), expected, sizeof expected);
     EXPECT_TRUE(EqualsIgnoreCase(g_icons[1].cmd, expected)) << g_icons[1].cmd;
     EXPECT_TRUE(Invalidated(g_icons[1].hwnd));
+    // A folder opens; it takes no dropped files as the program before it did.
+    EXPECT_EQ(ExStyle(g_icons[1].hwnd), static_cast<LONG>(WS_EX_LAYERED | WS_EX_TOOLWINDOW));
 
     const IconEntry before = g_icons[1];
     RunDialog("@Quillet Set 1 Path", Cancel);
