@@ -15,6 +15,7 @@
 #include "plugin/plugin_info.h"
 #include "plugin/plugin_state.h"
 #include "window/icon_window_win.h"
+#include "window/tooltip_win.h"
 
 PluginState g_plugin;
 GlobalSettings g_settings;
@@ -109,6 +110,7 @@ void StopPlugin() {
     DestroyWindow(g_plugin.controllerWindow);
     g_plugin.controllerWindow = nullptr;
     RunGuarded([] { DestroyIcons(); });
+    DestroyIconTooltip();
     Gdiplus::GdiplusShutdown(g_plugin.gdiplusToken);
     g_plugin.gdiplusToken = 0;
     UnregisterClassA(kControllerClassName, g_plugin.instance);

@@ -9,6 +9,7 @@
 #include "plugin/autosave_win.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
+#include "window/hover_win.h"
 #include "window/icon_drop_win.h"
 #include "window/launch.h"
 #include "window/render_win.h"
@@ -84,6 +85,8 @@ void PollMedia(HWND window, char letter) {
 }  // namespace
 
 LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Icons are taken out of the set before their windows are destroyed.
+    if (message == WM_DESTROY) ForgetHover(window);
     const int found = FindIconIndex(window);
     // While the window is created, and while it is destroyed after its entry
     // has gone, there is no entry to read or write.
@@ -104,8 +107,10 @@ LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_NCHITTEST:
             return HTCAPTION;
         case WM_NCLBUTTONDOWN:
+            HoverOnPress(window);
             // Without Ctrl the press is swallowed, so the caption never starts a move.
             if (IsDocked(entry) || !KeyDown(VK_CONTROL)) return 0;
+            SuspendHover(window);
             return RunUserMove(window, message, wParam, lParam);
         case WM_NCLBUTTONUP:
             if (!g_settings.dblClick) LaunchIcon(index);
@@ -115,13 +120,26 @@ LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             if (g_settings.dblClick) LaunchIcon(index);
             return 0;
         case WM_NCRBUTTONDOWN:
+            HoverOnPress(window);
             return 0;
         case WM_NCRBUTTONUP:
-            if (KeyDown(VK_CONTROL)) g_iconWindowCalls.showIconMenu(index);
+            if (KeyDown(VK_CONTROL)) {
+                SuspendHover(window);
+                g_iconWindowCalls.showIconMenu(index);
+            }
             ApplyShiftRule(window);
             return 0;
         case WM_TIMER:
             PollMedia(window, entry.cmd[0]);
+            return 0;
+        case WM_NCMOUSEMOVE:
+            HoverOnPointerMove(window);
+            break;
+        case WM_NCMOUSELEAVE:
+            HoverOnPointerLeave(window);
+            break;
+        case WM_NCMOUSEHOVER:
+            HoverOnPointerRest(window, entry);
             return 0;
         case WM_DROPFILES:
             TakeFilesDroppedOnIcon(window, reinterpret_cast<HDROP>(wParam));

@@ -9,6 +9,7 @@
 #include "window/caption_win.h"
 #include "window/effects.h"
 #include "window/gdi_guards_win.h"
+#include "window/hover_win.h"
 #include "window/picture_source.h"
 #include "window/placement_win.h"
 #include "window/present_alpha.h"
@@ -205,6 +206,8 @@ PictureRoute DrawIconLayers(GpGraphics* canvas, const IconEntry& entry, const RE
         DrawCaption(canvas, entry, static_cast<float>(client.right - client.left),
                     static_cast<float>(client.bottom - client.top));
     }
+    // A layer of its own over everything, so the plate underneath is unchanged.
+    if (IsHoveredIcon(entry.hwnd)) DrawHoverHighlight(canvas, IconWindowEdge(entry.size, g_style));
     return route;
 }
 

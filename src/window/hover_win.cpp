@@ -1,0 +1,87 @@
+#include "window/hover_win.h"
+
+#include "plugin/plugin_state.h"
+#include "window/gdi_guards_win.h"
+#include "window/tooltip_win.h"
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+// A quiet light wash over the plate and picture, and a thin light outline.
+constexpr ARGB kHighlightWash = 0x40FFFFFFu;
+constexpr ARGB kHighlightOutline = 0xC0FFFFFFu;
+
+HWND g_hovered = nullptr;
+HWND g_suspended = nullptr;  // no highlight here until the pointer leaves
+
+void Repaint(HWND window) {
+    if (window) InvalidateRect(window, nullptr, TRUE);
+}
+
+void TrackPointer(HWND window, DWORD flags) {
+    TRACKMOUSEEVENT track = {sizeof track, flags | TME_NONCLIENT, window, HOVER_DEFAULT};
+    TrackMouseEvent(&track);
+}
+
+}  // namespace
+
+HWND HoveredIcon() { return g_hovered; }
+
+bool IsHoveredIcon(HWND window) { return window && window == g_hovered; }
+
+void SetHoveredIcon(HWND window) {
+    if (window == g_hovered) return;
+    const HWND previous = g_hovered;
+    g_hovered = window;
+    HideIconTooltip(previous);
+    Repaint(previous);
+    Repaint(window);
+}
+
+void HoverOnPointerMove(HWND window) {
+    if (window == g_suspended) {
+        TrackPointer(window, TME_LEAVE);  // to learn when the suspension ends
+        return;
+    }
+    if (window == g_hovered) return;
+    SetHoveredIcon(window);
+    TrackPointer(window, TME_LEAVE | TME_HOVER);
+}
+
+void HoverOnPointerLeave(HWND window) {
+    if (window == g_suspended) g_suspended = nullptr;
+    if (window == g_hovered) SetHoveredIcon(nullptr);
+}
+
+void HoverOnPointerRest(HWND window, const IconEntry& entry) {
+    if (window == g_hovered) ShowIconTooltip(window, entry);
+}
+
+void HoverOnPress(HWND window) { HideIconTooltip(window); }
+
+void SuspendHover(HWND window) {
+    g_suspended = window;
+    if (window != g_hovered) return;
+    SetHoveredIcon(nullptr);
+    // Painted now: the move loop or the menu about to run must not show the
+    // highlight meanwhile.
+    UpdateWindow(window);
+}
+
+void ForgetHover(HWND window) {
+    ForgetIconTooltip(window);
+    if (window == g_suspended) g_suspended = nullptr;
+    if (window == g_hovered) g_hovered = nullptr;
+}
+
+void DrawHoverHighlight(GpGraphics* canvas, int edge) {
+    if (!canvas || edge <= 0) return;
+    GdipSolidBrush wash;
+    GdipCreateSolidFill(kHighlightWash, wash.Put());
+    GdipFillRectangleI(canvas, wash.Get(), 0, 0, edge, edge);
+    GdipPen outline;
+    GdipCreatePen1(kHighlightOutline, 1.0f, UnitPixel, outline.Put());
+    GdipDrawRectangleI(canvas, outline.Get(), 0, 0, edge - 1, edge - 1);
+}

@@ -1,0 +1,35 @@
+// The icon under the pointer: drawn highlighted while the pointer rests on it,
+// with its tooltip after the system's hover delay. Run-time state only; one
+// icon at a time.
+#pragma once
+
+#include <windows.h>
+
+#include <gdiplus.h>
+
+#include "icons/icon_entry.h"
+
+// The icon window drawn highlighted, or null.
+HWND HoveredIcon();
+bool IsHoveredIcon(HWND window);
+
+// Makes the window the highlighted one (null: none), repainting the windows
+// whose look changes.
+void SetHoveredIcon(HWND window);
+
+// WM_NCMOUSEMOVE: the pointer is over the window.
+void HoverOnPointerMove(HWND window);
+// WM_NCMOUSELEAVE: the pointer has left the window.
+void HoverOnPointerLeave(HWND window);
+// WM_NCMOUSEHOVER: the pointer has rested on the window for the hover delay.
+void HoverOnPointerRest(HWND window, const IconEntry& entry);
+// A button press on the window: the tooltip gives way.
+void HoverOnPress(HWND window);
+// A move or the icon's menu starts: no highlight until the pointer has left
+// the window.
+void SuspendHover(HWND window);
+// WM_DESTROY: the window and its tooltip go.
+void ForgetHover(HWND window);
+
+// The highlight, drawn over the whole composed canvas of the given edge.
+void DrawHoverHighlight(Gdiplus::GpGraphics* canvas, int edge);
