@@ -31,5 +31,8 @@ void SuspendHover(HWND window);
 // WM_DESTROY: the window and its tooltip go.
 void ForgetHover(HWND window);
 
-// The highlight, drawn over the whole composed canvas of the given edge.
-void DrawHoverHighlight(Gdiplus::GpGraphics* canvas, int edge);
+// The highlight in two layers over a canvas of the given edge: the wash goes
+// over the plate (or where it would be) before the picture, the outline over
+// everything at the end.
+void DrawHoverWash(Gdiplus::GpGraphics* canvas, int edge);
+void DrawHoverOutline(Gdiplus::GpGraphics* canvas, int edge);

@@ -201,13 +201,15 @@ PictureRoute DrawPicture(GpGraphics* canvas, const IconEntry& entry) {
 
 PictureRoute DrawIconLayers(GpGraphics* canvas, const IconEntry& entry, const RECT& client) {
     if (!(entry.transBack && g_plugin.layeredSupported)) DrawPlate(canvas, client, GeometryOf(entry));
+    // The highlight is a layer of its own, so the plate underneath is unchanged.
+    const bool hovered = IsHoveredIcon(entry.hwnd);
+    if (hovered) DrawHoverWash(canvas, IconWindowEdge(entry.size, g_style));
     const PictureRoute route = DrawPicture(canvas, entry);
     if (entry.captionDisplay > 0 && entry.size >= 24) {
         DrawCaption(canvas, entry, static_cast<float>(client.right - client.left),
                     static_cast<float>(client.bottom - client.top));
     }
-    // A layer of its own over everything, so the plate underneath is unchanged.
-    if (IsHoveredIcon(entry.hwnd)) DrawHoverHighlight(canvas, IconWindowEdge(entry.size, g_style));
+    if (hovered) DrawHoverOutline(canvas, IconWindowEdge(entry.size, g_style));
     return route;
 }
 

@@ -1,6 +1,7 @@
 // Renders a grid of icons over a chequered background into one PNG, for a
 // person to look at: picture sources, plate gradients, effects, rotate/flip
-// modes, caption positions and the transparent background.
+// modes, caption positions, the transparent background, the hover highlight
+// on the sample styles and the transparency levels.
 //   gallery.exe OUTPUT.png
 #include <windows.h>
 
@@ -18,6 +19,8 @@
 #include "support/fake_host.h"
 #include "support/render_support.h"
 #include "window/gdi_guards_win.h"
+#include "window/hover_win.h"
+#include "window/present_alpha.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
@@ -33,9 +36,35 @@ struct Tile {
     std::string label;
     std::string texture;  // the plate's texture for this tile
     IconEntry entry;
+    std::string styleText;  // a whole style instead of the texture, when not empty
+    bool hovered = false;
+    int alphaLevel = -1;    // presented with the transparency at this level; -1: off
 };
 
+// The plate keys of the sample styles (samples/styles).
+struct SampleStyle {
+    const char* name;
+    const char* text;
+};
+const SampleStyle kSampleStyles[] = {
+    {"light", "toolbar.button: Raised Gradient Vertical Bevel1\ntoolbar.button.color: #FFFFFF\n"
+              "toolbar.button.colorTo: #C8D4E2\nborderColor: #8090A0\nborderWidth: 1\nbevelWidth: 2\n"},
+    {"dark", "toolbar.button: Sunken Gradient Diagonal\ntoolbar.button.color: #3A3F48\n"
+             "toolbar.button.colorTo: #101216\nborderColor: #000000\nborderWidth: 2\nbevelWidth: 1\n"},
+    {"parent", "toolbar.button: ParentRelative\ntoolbar.button.color: #00FF00\n"
+               "toolbar.button.colorTo: #0000FF\nborderColor: #502008\nborderWidth: 1\nbevelWidth: 1\n"},
+};
+
+// A window handle for a tile's record; no window has it.
+const HWND kTileWindow = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x7FFF0010));
+
 std::string g_folder;
+
+void WriteStyleText(const std::string& text) {
+    WriteTextFile(Host().stylePath, text);
+    RcClearCache();
+    ReadStyle();
+}
 
 std::string WriteStyleFor(const std::string& texture) {
     WriteTextFile(Host().stylePath,
@@ -164,6 +193,31 @@ std::vector<Tile> Tiles() {
     e.captionAngle = 8;
     e.transBack = 1;
     add("transBack caption", vertical, e);
+
+    for (const SampleStyle& style : kSampleStyles) {
+        for (bool hovered : {false, true}) {
+            e = BaseEntry();
+            e.hwnd = kTileWindow;
+            CopyText(e.caption, style.name);
+            e.captionDisplay = 1;
+            Tile tile{std::string(hovered ? "hover " : "") + style.name, vertical, e};
+            tile.styleText = style.text;
+            tile.hovered = hovered;
+            tiles.push_back(tile);
+        }
+    }
+    e = BaseEntry();
+    e.hwnd = kTileWindow;
+    e.transBack = 1;
+    Tile clearBack{"hover transBack", vertical, e};
+    clearBack.hovered = true;
+    tiles.push_back(clearBack);
+    for (int level : {-1, 100, 60, 10, 0, 500}) {
+        e = BaseEntry();
+        Tile tile{level < 0 ? std::string("alpha off") : "alpha " + std::to_string(level), vertical, e};
+        tile.alphaLevel = level;
+        tiles.push_back(tile);
+    }
     return tiles;
 }
 
@@ -211,9 +265,21 @@ int main(int argc, char** argv) {
         GdipGetImageGraphicsContext(bitmap.Get(), graphics.Put());
         for (size_t i = 0; i < tiles.size(); ++i) {
             const int column = static_cast<int>(i % kColumns), row = static_cast<int>(i / kColumns);
-            WriteStyleFor(tiles[i].texture);
+            if (tiles[i].styleText.empty()) {
+                WriteStyleFor(tiles[i].texture);
+            } else {
+                WriteStyleText(tiles[i].styleText);
+            }
+            SetHoveredIcon(tiles[i].hovered ? kTileWindow : nullptr);
             const Pixels icon = RenderEntry(tiles[i].entry);
             std::vector<uint32_t> copy = icon.argb;
+            // The layered update blends the whole window with the constant alpha.
+            const int constantAlpha = PresentedConstantAlpha(tiles[i].alphaLevel >= 0,
+                                                             tiles[i].alphaLevel, false);
+            for (uint32_t& pixel : copy) {
+                const uint32_t alpha = (pixel >> 24) * static_cast<uint32_t>(constantAlpha) / 255u;
+                pixel = alpha << 24 | (pixel & 0x00FFFFFFu);
+            }
             GdipBitmap iconBitmap;
             GdipCreateBitmapFromScan0(icon.width, icon.height, icon.width * 4, PixelFormat32bppARGB,
                                       reinterpret_cast<BYTE*>(copy.data()), iconBitmap.Put());
@@ -226,6 +292,7 @@ int main(int argc, char** argv) {
     std::wstring widePath(output.begin(), output.end());
     const bool saved = GdipSaveImageToFile(bitmap.Get(), widePath.c_str(), &kPngEncoder, nullptr) == Ok;
     bitmap.Reset();
+    SetHoveredIcon(nullptr);
     endPlugin(GetModuleHandleA(nullptr));
     std::printf("%s %s (%zu icons)\n", saved ? "wrote" : "could not write", output.c_str(), tiles.size());
     return saved ? 0 : 1;
