@@ -3,7 +3,8 @@
 # icon and its growth from 100 to 1,000 icons, save against one WriteFile,
 # one autosave of 1,000 icons against the save, the saves of a Ctrl+drag,
 # paint by source against a blank layered update, memory per icon, memory
-# growth over 10,000 paints of each source and over the soak.
+# growth over 10,000 paints of each source and over the soak, one hover enter
+# and leave against two paints, and memory growth over 10,000 hover cycles.
 # Runs the settings and paint benchmarks and the soak under Wine (several
 # minutes); QUILLET_BUILD=/some/dir builds elsewhere than build/.
 #   scripts/bench.sh [SOAK_SEED]
@@ -24,13 +25,14 @@ run_tool() {
 run_tool settings_bench
 run_tool paint_bench
 run_tool autosave_bench
+run_tool hover_bench
 echo "running the soak..." >&2
 SOAK_SEED=${1:-9001} SOAK_REPORT=$work/soak.txt \
   "$root/tests/e2e/run-e2e.sh" "$template" "$build/win32" "$root/tests/e2e/soak.e2e" >"$work/soak.log" 2>&1 || \
   { echo "the soak failed: its log follows" >&2; tail -n 40 "$work/soak.log" >&2; }
 grep '^soak' "$work/soak.log" >&2 || true
 
-{ grep -h '^bench ' "$work/settings_bench.txt" "$work/paint_bench.txt" "$work/autosave_bench.txt" | sed 's/^bench //; s/\r$//'
+{ grep -h '^bench ' "$work/settings_bench.txt" "$work/paint_bench.txt" "$work/autosave_bench.txt" "$work/hover_bench.txt" | sed 's/^bench //; s/\r$//'
   [ -f "$work/soak.txt" ] && sed 's/^/soak_/; s/=/ /' "$work/soak.txt"; } > "$work/figures.txt"
 
 awk '
@@ -82,4 +84,11 @@ awk '
     row("memory growth, soak of " v["soak_count"] " broadcasts", kb(k), "", "under 2048 KB",
         have[k] ? (v[k] < 2048 ? "met" : "MISSED") : "missing")
     row("  paints during the soak", have["soak_paints"] ? v["soak_paints"] : "missing", "", "", "")
+    row("two paints of a 48-pixel icon", ms("hover_ms_two_paints"), "", "the floor", "")
+    r = ratio("hover_ms_enter_leave", "hover_ms_two_paints")
+    row("hover enter + leave / two paints (" ms("hover_ms_enter_leave") ")", sprintf("%.2fx", r), "",
+        "at most 1.25x", judge(r, 1.25))
+    k = "hover_growth_kb"
+    row("memory growth, " v["hover_cycles_for_memory"] " hover cycles", kb(k), "", "no growth (0 KB)",
+        have[k] ? (v[k] <= 0 ? "met" : "MISSED") : "missing")
   }' "$work/figures.txt"
