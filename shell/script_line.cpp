@@ -152,6 +152,21 @@ ScriptCommand ParseScriptLine(const std::string& line) {
         command.verb = ScriptVerb::kMouseButton;
         return command;
     }
+    if (verb == "dropon") {
+        std::istringstream split(rest);
+        std::string x, y;
+        split >> x >> y;
+        std::string paths;
+        std::getline(split, paths);
+        const std::size_t first = paths.find_first_not_of(" \t");
+        paths = first == std::string::npos ? "" : paths.substr(first);
+        if (!ReadInteger(x, &command.numbers[0]) || !ReadInteger(y, &command.numbers[1]) ||
+            paths.empty())
+            return Invalid("dropon needs X, Y and paths");
+        command.verb = ScriptVerb::kDropOn;
+        command.text = paths;
+        return command;
+    }
     if (verb == "drag") {
         bool read = words.size() == 4;
         for (std::size_t i = 0; read && i < 4; ++i) read = ReadInteger(words[i], &command.numbers[i]);

@@ -3,6 +3,9 @@
 //   broadcast TEXT        HOST_BROADCAST to the shell's main window
 //   reconfigure           HOST_RECONFIGURE to the registered windows
 //   drop PATH             HOST_DESKTOP_DROP with the path
+//   dropon X Y PATH|PATH  files dropped onto the window at a screen point, as
+//                         the system drops them: WM_DROPFILES when the window
+//                         (or a parent) accepts files; paths split at "|"
 //   style FILE            switch the style, then reconfigure
 //   list                  the plugin's icon windows, in creation order
 //   screenshot FILE.png   the whole screen as PNG
@@ -31,6 +34,7 @@ enum class ScriptVerb {
     kBroadcast,
     kReconfigure,
     kDrop,
+    kDropOn,
     kStyle,
     kList,
     kScreenshot,
@@ -51,8 +55,8 @@ enum class Press { kDown, kUp, kBoth };
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::kSkip;
-    std::string text;       // broadcast, drop, style, screenshot, type, echo
-    int numbers[4] = {};    // wait: ms; mouse move: x y; drag: x1 y1 x2 y2
+    std::string text;       // broadcast, drop, dropon (its paths), style, screenshot, type, echo
+    int numbers[4] = {};    // wait: ms; mouse move, dropon: x y; drag: x1 y1 x2 y2
     unsigned virtualKey = 0;
     Press press = Press::kBoth;
     bool rightButton = false;

@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -65,6 +67,53 @@ LRESULT CALLBACK MessageHook(int code, WPARAM wParam, LPARAM lParam) {
         if (message->message == WM_PAINT && IsPluginWindow(message->hwnd)) ++g_pluginPaints;
     }
     return CallNextHookEx(g_messageHook, code, wParam, lParam);
+}
+
+// Drops files onto the window at a screen point the way the system does: to
+// the first window from there up its parents that accepts files, as a
+// DROPFILES block of narrow paths that the receiver releases. Writes
+// "dropped N" or "drop refused".
+void DropFilesAt(int x, int y, const std::string& joinedPaths) {
+    std::vector<std::string> paths;
+    std::size_t start = 0;
+    while (start <= joinedPaths.size()) {
+        const std::size_t bar = std::min(joinedPaths.find('|', start), joinedPaths.size());
+        if (bar > start) paths.push_back(joinedPaths.substr(start, bar - start));
+        start = bar + 1;
+    }
+    HWND target = WindowFromPoint(POINT{x, y});
+    while (target && !(GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) {
+        target = GetParent(target);
+    }
+    if (!target || paths.empty()) {
+        WriteOutputLine("drop refused");
+        return;
+    }
+    std::size_t bytes = sizeof(DROPFILES) + 1;
+    for (const std::string& path : paths) bytes += path.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, bytes);
+    auto* header = memory ? static_cast<DROPFILES*>(GlobalLock(memory)) : nullptr;
+    if (!header) {
+        if (memory) GlobalFree(memory);
+        WriteOutputLine("drop refused");
+        return;
+    }
+    POINT client{x, y};
+    ScreenToClient(target, &client);
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = client;
+    char* next = reinterpret_cast<char*>(header) + sizeof(DROPFILES);
+    for (const std::string& path : paths) {
+        std::memcpy(next, path.c_str(), path.size() + 1);
+        next += path.size() + 1;
+    }
+    GlobalUnlock(memory);
+    if (!PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0)) {
+        GlobalFree(memory);
+        WriteOutputLine("drop refused");
+        return;
+    }
+    WriteOutputLine("dropped " + std::to_string(paths.size()));
 }
 
 // "memory pagefile=BYTES workingset=BYTES paints=N"
@@ -180,6 +229,9 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
             return 0;
         case ScriptVerb::kDrop:
             DropOnDesktop(command.text.c_str());
+            return 0;
+        case ScriptVerb::kDropOn:
+            DropFilesAt(command.numbers[0], command.numbers[1], command.text);
             return 0;
         case ScriptVerb::kStyle:
             SwitchStyle(command.text.c_str());

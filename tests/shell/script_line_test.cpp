@@ -18,6 +18,8 @@ TEST(ParseScriptLine, ReadsEveryCommand) {
         {"  broadcast   @KVHidePlugins  \r", ScriptVerb::kBroadcast, "@KVHidePlugins", {}},
         {"reconfigure", ScriptVerb::kReconfigure, "", {}},
         {"drop C:\\My Files\\a b.txt", ScriptVerb::kDrop, "C:\\My Files\\a b.txt", {}},
+        {"dropon 120 -4 Z:\\tmp\\a b.txt|Z:\\c.txt\r", ScriptVerb::kDropOn,
+         "Z:\\tmp\\a b.txt|Z:\\c.txt", {120, -4}},
         {"style Z:\\tmp\\dark.style", ScriptVerb::kStyle, "Z:\\tmp\\dark.style", {}},
         {"list", ScriptVerb::kList, "", {}},
         {"LIST\r", ScriptVerb::kList, "", {}},
@@ -84,6 +86,7 @@ TEST(ParseScriptLine, RejectsMalformedLinesWithAReason) {
         "key hold ctrl",  "key down nokey", "key press 0x1FF", "mouse",
         "mouse move 1",   "mouse move a b", "mouse down middle", "mouse click",
         "drag 1 2 3",     "drag 1 2 3 x",   "fly away",       "memory now",
+        "dropon",         "dropon 1 2",     "dropon 1 2   ",  "dropon x 2 a.txt",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);
