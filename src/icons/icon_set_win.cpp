@@ -9,6 +9,7 @@
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
 #include "window/icon_drop_win.h"
+#include "window/picture_cache_win.h"
 #include "window/placement_win.h"
 
 namespace {
@@ -134,6 +135,7 @@ void DeleteIcon(unsigned index) {
     if (current >= 0) g_icons.erase(g_icons.begin() + current);
     RemoveSticky(removed.hwnd);
     DestroyWindow(removed.hwnd);
+    ForgetPicture(removed.hwnd);
 }
 
 void DestroyIcons() {
@@ -143,6 +145,7 @@ void DestroyIcons() {
     dying.swap(g_icons);
     for (const IconEntry& entry : dying) ReleaseIconWindow(entry);
     IconSet().swap(g_icons);
+    ForgetAllPictures();
 }
 
 void ApplyIconWindowStyle(const IconEntry& entry) {

@@ -5,6 +5,7 @@
 #include "common/fixed_text.h"
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
+#include "window/picture_cache_win.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void ReleaseStyleTexture() {
 }
 
 void ReadStyle() {
+    ForgetPlates();
     CopyText(g_style.styleFile, stylePath(nullptr));
     const char* file = g_style.styleFile;
     g_style.buttonColor = ReadColor(file, "toolbar.button.color:", "#000000");

@@ -15,6 +15,7 @@
 #include "plugin/plugin_info.h"
 #include "plugin/plugin_state.h"
 #include "window/icon_window_win.h"
+#include "window/picture_cache_win.h"
 #include "window/tooltip_win.h"
 
 PluginState g_plugin;
@@ -54,6 +55,7 @@ void ResetPluginGlobals() {
     g_settings = GlobalSettings{};
     g_style = StyleMetrics{};
     IconSet().swap(g_icons);
+    ReleasePictureCache();
     ForgetIconMenu();
     g_startCompleted = false;
 }
@@ -111,6 +113,7 @@ void StopPlugin() {
     g_plugin.controllerWindow = nullptr;
     RunGuarded([] { DestroyIcons(); });
     DestroyIconTooltip();
+    ReleasePictureCache();
     Gdiplus::GdiplusShutdown(g_plugin.gdiplusToken);
     g_plugin.gdiplusToken = 0;
     UnregisterClassA(kControllerClassName, g_plugin.instance);

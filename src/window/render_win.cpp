@@ -10,6 +10,7 @@
 #include "window/effects.h"
 #include "window/gdi_guards_win.h"
 #include "window/hover_win.h"
+#include "window/picture_cache_win.h"
 #include "window/picture_source.h"
 #include "window/placement_win.h"
 #include "window/present_alpha.h"
@@ -76,7 +77,7 @@ void RotateFlip(GpImage* picture, const IconEntry& entry, UINT& width, UINT& hei
     GdipGetImageHeight(picture, &height);
 }
 
-PictureRoute DrawImageFile(GpGraphics* canvas, const IconEntry& entry, const char* path) {
+PictureRoute DrawImageFile(const PictureTarget& target, const IconEntry& entry, const char* path) {
     GdipImageAttributes attributes;
     MakeEffectAttributes(entry, attributes);
     wchar_t widePath[kPathBytes];
@@ -86,11 +87,9 @@ PictureRoute DrawImageFile(GpGraphics* canvas, const IconEntry& entry, const cha
     if (!picture) return PictureRoute::kNone;
     UINT width, height;
     RotateFlip(picture.Get(), entry, width, height);
-    const IconGeometry geometry = GeometryOf(entry);
-    GdipDrawImageRectRectI(canvas, picture.Get(), geometry.inset, geometry.inset, geometry.picture,
-                           geometry.picture, 0, 0,
-                           static_cast<INT>(width), static_cast<INT>(height), UnitPixel,
-                           attributes.Get(), nullptr, nullptr);
+    GdipDrawImageRectRectI(target.graphics, picture.Get(), target.offset, target.offset,
+                           target.edge, target.edge, 0, 0, static_cast<INT>(width),
+                           static_cast<INT>(height), UnitPixel, attributes.Get(), nullptr, nullptr);
     return PictureRoute::kImageFile;
 }
 
@@ -153,7 +152,7 @@ void MakeArgbView(GpBitmap* colorBitmap, ArgbView& view) {
                                         static_cast<int>(data.Height), static_cast<int>(rowBytes));
 }
 
-PictureRoute DrawIconHandle(GpGraphics* canvas, const IconEntry& entry, HICON icon) {
+PictureRoute DrawIconHandle(const PictureTarget& target, const IconEntry& entry, HICON icon) {
     IconBitmaps iconBitmaps(icon);
     GdipBitmap colorBitmap;
     if (iconBitmaps.Color()) GdipCreateBitmapFromHBITMAP(iconBitmaps.Color(), nullptr, colorBitmap.Put());
@@ -164,15 +163,13 @@ PictureRoute DrawIconHandle(GpGraphics* canvas, const IconEntry& entry, HICON ic
 
     GdipImageAttributes attributes;
     MakeEffectAttributes(entry, attributes);
-    const IconGeometry geometry = GeometryOf(entry);
-    const int inset = geometry.inset;
     UINT width, height;
     if (view.partialAlpha && view.bitmap) {
         RotateFlip(view.bitmap.Get(), entry, width, height);
-        const REAL edge = static_cast<REAL>(geometry.picture);
-        GdipDrawImageRectRect(canvas, view.bitmap.Get(), static_cast<REAL>(inset),
-                              static_cast<REAL>(inset), edge, edge, 0.0f, 0.0f,
-                              static_cast<REAL>(width), static_cast<REAL>(height), UnitPixel,
+        const REAL offset = static_cast<REAL>(target.offset);
+        const REAL edge = static_cast<REAL>(target.edge);
+        GdipDrawImageRectRect(target.graphics, view.bitmap.Get(), offset, offset, edge, edge, 0.0f,
+                              0.0f, static_cast<REAL>(width), static_cast<REAL>(height), UnitPixel,
                               attributes.Get(), nullptr, nullptr);
         return PictureRoute::kArgbView;
     }
@@ -181,30 +178,53 @@ PictureRoute DrawIconHandle(GpGraphics* canvas, const IconEntry& entry, HICON ic
     GdipCreateBitmapFromHICON(icon, masked.Put());
     if (!masked) return PictureRoute::kNone;
     RotateFlip(masked.Get(), entry, width, height);
-    GdipDrawImageRectRectI(canvas, masked.Get(), inset, inset, geometry.picture, geometry.picture, 0, 0,
-                           static_cast<INT>(width), static_cast<INT>(height), UnitPixel,
-                           attributes.Get(), nullptr, nullptr);
+    GdipDrawImageRectRectI(target.graphics, masked.Get(), target.offset, target.offset,
+                           target.edge, target.edge, 0, 0, static_cast<INT>(width),
+                           static_cast<INT>(height), UnitPixel, attributes.Get(), nullptr, nullptr);
     return PictureRoute::kIconMask;
 }
 
-PictureRoute DrawPicture(GpGraphics* canvas, const IconEntry& entry) {
+// The source is a copy: the associated icon may write another path into it.
+PictureRoute DrawPicture(const PictureTarget& target, const IconEntry& entry, PictureSource source) {
+    if (source.kind == PictureKind::kImageFile) return DrawImageFile(target, entry, source.path);
+    IconHandle icon(ObtainIcon(source, target.edge));
+    return icon ? DrawIconHandle(target, entry, icon.Get()) : PictureRoute::kNone;
+}
+
+// The plate, the hover wash and the picture, from what is kept for the window
+// when their inputs are unchanged.
+PictureRoute DrawPlateWashAndPicture(GpGraphics* canvas, const IconEntry& entry,
+                                     const RECT& client, bool hovered) {
     char shellDirectory[kPathBytes] = {};
     GetKorvanePath(shellDirectory, sizeof shellDirectory);
     shellDirectory[sizeof shellDirectory - 1] = '\0';
-    PictureSource source = SelectPictureSource(entry, shellDirectory);
-    if (source.kind == PictureKind::kImageFile) return DrawImageFile(canvas, entry, source.path);
-    IconHandle icon(ObtainIcon(source, GeometryOf(entry).picture));
-    return icon ? DrawIconHandle(canvas, entry, icon.Get()) : PictureRoute::kNone;
+    const PictureSource source = SelectPictureSource(entry, shellDirectory);
+
+    const IconGeometry geometry = GeometryOf(entry);
+    KeptLayers layers{};
+    layers.window = entry.hwnd;
+    layers.canvasEdge = geometry.edge;
+    layers.withPlate = !(entry.transBack && g_plugin.layeredSupported);
+    layers.plate = PlateKey{geometry.edge,         client.left,          client.top,
+                            client.right,          client.bottom,        g_style.buttonColor,
+                            g_style.buttonColorTo, g_style.borderColor,  geometry.bevel,
+                            geometry.border,       PlateGradientType()};
+    layers.hovered = hovered;
+    layers.look = PictureLook{geometry.picture, geometry.inset, entry.rotateFlip, entry.saturation,
+                              entry.hue};
+    return DrawKeptLayers(
+        canvas, source, layers,
+        [&client, &geometry](GpGraphics* target) { DrawPlate(target, client, geometry); },
+        [&geometry](GpGraphics* target) { DrawHoverWash(target, geometry.edge); },
+        [&entry, &source](const PictureTarget& target) { return DrawPicture(target, entry, source); });
 }
 
 }  // namespace
 
 PictureRoute DrawIconLayers(GpGraphics* canvas, const IconEntry& entry, const RECT& client) {
-    if (!(entry.transBack && g_plugin.layeredSupported)) DrawPlate(canvas, client, GeometryOf(entry));
     // The highlight is a layer of its own, so the plate underneath is unchanged.
     const bool hovered = IsHoveredIcon(entry.hwnd);
-    if (hovered) DrawHoverWash(canvas, IconWindowEdge(entry.size, g_style));
-    const PictureRoute route = DrawPicture(canvas, entry);
+    const PictureRoute route = DrawPlateWashAndPicture(canvas, entry, client, hovered);
     if (entry.captionDisplay > 0 && entry.size >= 24) {
         DrawCaption(canvas, entry, static_cast<float>(client.right - client.left),
                     static_cast<float>(client.bottom - client.top));

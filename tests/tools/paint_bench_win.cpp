@@ -143,6 +143,48 @@ int main(int argc, char** argv) {
     }
     std::printf("memory growth %s 1 MB for every source\n", allWithin ? "under" : "NOT under");
 
+    // Pictures that change before every paint: the file is rewritten in turn
+    // with two pictures of different lengths, so that every paint prepares
+    // the picture again.
+    {
+        struct Changing {
+            const char* name;
+            const char* key;
+            int index;
+            std::string path;
+        };
+        const Changing changing[] = {{"PNG changing", "changing_png", 0, png.ico},
+                                     {"ICO changing", "changing_ico", 1, ico.ico}};
+        for (const Changing& source : changing) {
+            const std::string other = source.path + ".other";
+            if (source.index == 0) {
+                WritePng(other, Solid(kSize, kSize, 0xFFE03020u));
+            } else {
+                WriteIconFile(other, {OpaqueIcon(32, 0xFFE03020u)});
+            }
+            const std::string contents[2] = {ReadTextFile(source.path), ReadTextFile(other)};
+            auto paintChanged = [&](int count) {
+                for (int i = 0; i < count; ++i) {
+                    const std::string& text = contents[i % 2];
+                    WriteBinaryFile(source.path, std::vector<unsigned char>(text.begin(), text.end()));
+                    PaintTimes(source.index, 1);
+                }
+            };
+            paintChanged(200);
+            const SIZE_T before = PagefileUsage();
+            start = Seconds();
+            paintChanged(leakPaints);
+            const double ms = (Seconds() - start) * 1000.0 / leakPaints;
+            const double growthKb =
+                (static_cast<double>(PagefileUsage()) - static_cast<double>(before)) / 1024.0;
+            std::printf("  %-16s before %8zu KB  growth %8.1f KB  (%.3f ms a rewrite and paint)\n",
+                        source.name, before / 1024, growthKb, ms);
+            bench(std::string("paint_growth_kb_") + source.key, growthKb);
+            WriteBinaryFile(source.path,
+                            std::vector<unsigned char>(contents[0].begin(), contents[0].end()));
+        }
+    }
+
     // Where growth comes from: the composition alone, and the presentation alone.
     SIZE_T before = PagefileUsage();
     for (int i = 0; i < leakPaints; ++i) RenderEntry(g_icons[1]);
