@@ -19,6 +19,7 @@
 #include "support/command_fixture.h"
 #include "support/plugin_fixture.h"
 #include "support/render_support.h"
+#include "window/hover_win.h"
 #include "window/picture_cache_win.h"
 #include "window/render_win.h"
 
@@ -217,6 +218,21 @@ TEST_F(PictureCacheTest, KeptPlateMatchesAFreshPlateForEachTextureAndStyleChange
         ExpectKeptAsFresh();
         EXPECT_EQ(KeptPlateCount(), 1u);
     }
+    // The hover wash lies between the plate and the picture, with and without
+    // the plate.
+    WritePng(folder.File("hover.png"), RampPicture(40, 40, 0x80));
+    UsePicture(folder.File("hover.png"));
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent back" : "plate");
+        entry->transBack = transparent;
+        for (const HWND hovered : {kWindow, static_cast<HWND>(nullptr), kWindow}) {
+            SetHoveredIcon(hovered);
+            ExpectKeptAsFresh();
+        }
+    }
+    SetHoveredIcon(nullptr);
+    entry->transBack = 0;
+    entry->ico[0] = '\0';
     // A style changed without a read, and another edge, are other plates.
     g_style.borderColor = 0x0000FF;
     g_style.borderWidth = 3;
