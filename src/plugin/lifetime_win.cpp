@@ -16,6 +16,7 @@
 #include "plugin/plugin_state.h"
 #include "window/icon_window_win.h"
 #include "window/picture_cache_win.h"
+#include "window/placement_win.h"
 #include "window/tooltip_win.h"
 
 PluginState g_plugin;
@@ -66,6 +67,8 @@ int StartPlugin(HINSTANCE instance) {
     // A menu kept from an earlier run may be gone with the shell's menus by
     // now: the first build of this run hands nothing to DelMenu.
     ForgetIconMenu();
+    // The screen may have changed since an earlier run of this process.
+    ForgetScreenRect();
     g_plugin.instance = instance;
     g_plugin.hostWindow = GetKVWnd();
 

@@ -9,13 +9,33 @@ ScreenRect SystemScreenRect() {
                       top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-ScreenRect (*g_screenRect)() = SystemScreenRect;
+namespace {
+
+// Asking the system costs four metrics queries, which under Wine is most of a
+// repaint; the screen changes only with a display change.
+bool g_screenKnown = false;
+ScreenRect g_knownScreen{};
+
+}  // namespace
+
+ScreenRect KnownScreenRect() {
+    if (!g_screenKnown) {
+        g_knownScreen = SystemScreenRect();
+        g_screenKnown = true;
+    }
+    return g_knownScreen;
+}
+
+void ForgetScreenRect() { g_screenKnown = false; }
+
+ScreenRect (*g_screenRect)() = KnownScreenRect;
 
 ShownPlace ShownPlaceOf(const IconEntry& entry) {
     return ShownPlaceFor(entry.x, entry.y, IconWindowEdge(entry.size, g_style), g_screenRect());
 }
 
 void PlaceIconsOnScreen() {
+    ForgetScreenRect();
     for (size_t i = 0; i < g_icons.size(); ++i) {
         const IconEntry& icon = g_icons[i];
         if (IsDocked(icon)) continue;

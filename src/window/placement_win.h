@@ -9,6 +9,11 @@
 // The virtual screen as the system reports it now.
 ScreenRect SystemScreenRect();
 
+// The virtual screen as last asked of the system; asked again after
+// ForgetScreenRect, which a display change and each start call.
+ScreenRect KnownScreenRect();
+void ForgetScreenRect();
+
 // Tests set this to stand in for a screen of another size; the plugin never
 // changes it.
 extern ScreenRect (*g_screenRect)();
