@@ -34,6 +34,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ShellState& shell = Shell();
     shell.instance = instance;
     RcSetFileStampFunction(Win32FileStamp);
+    RcCheckStampsOncePerTurn(true);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 
     std::vector<std::string> arguments(__argv + 1, __argv + __argc);
@@ -80,6 +81,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        RcNewTurn();
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "rc_store.h"
 #include "shell_win.h"
 #include "slit_win.h"
 
@@ -41,6 +42,7 @@ bool StartPlugin(const std::string& path, bool inSlit, std::string* error) {
         FreeLibrary(module);
         return false;
     }
+    RcNewTurn();
     int result = (inSlit && beginSlit) ? beginSlit(module, SlitWindow()) : begin(module);
     if (result != 0) {
         *error = path + " did not start (" + std::to_string(result) + ")";
@@ -56,6 +58,7 @@ void EndPlugins() {
     while (!plugins.empty()) {
         StartedPlugin plugin = plugins.back();
         plugins.pop_back();
+        RcNewTurn();
         plugin.end(plugin.module);
         FreeLibrary(plugin.module);
     }

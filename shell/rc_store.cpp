@@ -19,6 +19,7 @@ struct ParsedFile {
     bool exists = false;
     uint64_t modified = 0;
     uint64_t size = 0;
+    uint64_t checkedInTurn = 0;  // the turn in which the stamp was last asked
     std::string text;                                   // every value, zero-separated
     std::unordered_map<std::string, std::size_t> keys;  // lower-case key without colon -> offset
 };
@@ -29,6 +30,8 @@ std::unordered_map<std::string, ParsedFile>& Cache() {
 }
 
 unsigned g_parseCount = 0;
+bool g_stampOncePerTurn = false;
+uint64_t g_turn = 1;  // never 0, the turn of a file not yet read
 std::string g_result;
 
 std::string NormalizeKey(const char* key, std::size_t length) {
@@ -87,17 +90,21 @@ RcFileStampFunction g_stampFunction = StatStamp;
 
 const ParsedFile* Load(const char* file) {
     if (!file || !*file) return nullptr;
+    ParsedFile& parsed = Cache()[file];
+    if (g_stampOncePerTurn && parsed.loaded && parsed.checkedInTurn == g_turn) return &parsed;
     uint64_t modified = 0, size = 0;
     bool exists = g_stampFunction(file, &modified, &size);
-    ParsedFile& parsed = Cache()[file];
     if (parsed.loaded && parsed.exists == exists && parsed.modified == modified &&
-        parsed.size == size)
+        parsed.size == size) {
+        parsed.checkedInTurn = g_turn;
         return &parsed;
+    }
     parsed = ParsedFile{};
     parsed.loaded = true;
     parsed.exists = exists;
     parsed.modified = modified;
     parsed.size = size;
+    parsed.checkedInTurn = g_turn;
     if (exists) {
         if (std::FILE* stream = std::fopen(file, "rb")) {
             std::string content;
@@ -235,6 +242,13 @@ void RcParseTexture(const char* text, TextureItem* item) {
 }
 
 void RcClearCache() { Cache().clear(); }
+
+void RcCheckStampsOncePerTurn(bool once) {
+    g_stampOncePerTurn = once;
+    ++g_turn;
+}
+
+void RcNewTurn() { ++g_turn; }
 
 void RcSetFileStampFunction(RcFileStampFunction stamp) {
     g_stampFunction = stamp ? stamp : StatStamp;

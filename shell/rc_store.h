@@ -28,6 +28,15 @@ void RcParseTexture(const char* text, TextureItem* item);
 using RcFileStampFunction = bool (*)(const char* file, uint64_t* stamp, uint64_t* size);
 void RcSetFileStampFunction(RcFileStampFunction stamp);
 
+// By default a file's stamp is asked at every read. Once the shell calls
+// RcCheckStampsOncePerTurn, a file's stamp is asked at its first read after
+// each RcNewTurn and not again until the next, so that a plugin reading thirty
+// keys per icon asks the file system once. The shell starts a turn for every
+// message its loop dispatches and for every message it hands to its plugins,
+// so an edit is always seen by the next command.
+void RcCheckStampsOncePerTurn(bool once);
+void RcNewTurn();
+
 // Forgets every parsed file.
 void RcClearCache();
 // How many times files were parsed from disk since the start.

@@ -5,6 +5,7 @@
 #include "common/fixed_text.h"
 #include "menus_win.h"
 #include "plugin/host_api.h"
+#include "rc_store.h"
 
 namespace korvane {
 
@@ -102,6 +103,7 @@ void SendToRegistered(UINT message, WPARAM wParam, LPARAM lParam) {
             ForgetWindow(shell.registry, id);
             continue;
         }
+        RcNewTurn();  // each receiver reads the files as they are now
         SendMessageA(receiver, message, wParam, lParam);
     }
 }

@@ -1,5 +1,7 @@
 #include "icons/icon_set_win.h"
 
+#include <algorithm>
+
 #include "common/fixed_text.h"
 #include "common/storable_text.h"
 #include "icons/icon_paths.h"
@@ -67,27 +69,74 @@ void TakeDefaultLook(IconEntry& entry) {
     CopyLookFrom(unset, entry);
 }
 
-}  // namespace
+// Each icon window keeps its index in the set, plus one, in its user data: a
+// hint that is always checked against the set, so that an insertion, a
+// deletion or a swap done anywhere can never give a wrong answer, only a
+// slower one. Windows being created are not in the set yet and have no hint.
+bool g_creatingIconWindow = false;
 
-int FindIconIndex(HWND window) {
-    for (size_t i = 0; i < g_icons.size(); ++i) {
+void RememberIndex(HWND window, size_t index) {
+    SetWindowLongPtrA(window, GWLP_USERDATA, static_cast<LONG_PTR>(index + 1));
+}
+
+// Deletions move entries down only, so a stale hint is searched from its
+// place downwards first; then the rest of the set, for swaps.
+int SearchNearHint(HWND window, size_t hint) {
+    const size_t count = g_icons.size();
+    for (size_t i = std::min(hint, count); i-- > 0;) {
+        if (g_icons[i].hwnd == window) return static_cast<int>(i);
+    }
+    for (size_t i = hint + 1; i < count; ++i) {
         if (g_icons[i].hwnd == window) return static_cast<int>(i);
     }
     return -1;
 }
 
-bool CreateIconWindow(const IconEntry& filled) {
+}  // namespace
+
+int FindIconIndex(HWND window) {
+    if (!window) return -1;
+    const LONG_PTR stored = GetWindowLongPtrA(window, GWLP_USERDATA);
+    if (stored <= 0 && g_creatingIconWindow) return -1;
+    const size_t hint = stored > 0 ? static_cast<size_t>(stored - 1) : g_icons.size();
+    if (hint < g_icons.size() && g_icons[hint].hwnd == window) return static_cast<int>(hint);
+    const int found = SearchNearHint(window, hint);
+    if (found >= 0) RememberIndex(window, static_cast<size_t>(found));
+    return found;
+}
+
+namespace {
+
+// Set while CreateWindowExA runs for an icon, so that the window's creation
+// messages are answered without a search of the set.
+struct CreatingIconWindow {
+    CreatingIconWindow() : outer(g_creatingIconWindow) { g_creatingIconWindow = true; }
+    ~CreatingIconWindow() { g_creatingIconWindow = outer; }
+    CreatingIconWindow(const CreatingIconWindow&) = delete;
+    CreatingIconWindow& operator=(const CreatingIconWindow&) = delete;
+    const bool outer;
+};
+
+HWND CreateBareIconWindow(const IconEntry& filled) {
+    const CreatingIconWindow creating;
     const int edge = IconWindowEdge(filled.size, g_style);
     const ShownPlace place = ShownPlaceOf(filled);
-    HWND window = CreateWindowExA(kLayeredToolWindow, kIconClassName, nullptr,
-                                  WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, place.x, place.y,
-                                  edge, edge, nullptr, nullptr, g_plugin.instance, nullptr);
+    return CreateWindowExA(kLayeredToolWindow, kIconClassName, nullptr,
+                           WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, place.x, place.y, edge,
+                           edge, nullptr, nullptr, g_plugin.instance, nullptr);
+}
+
+}  // namespace
+
+bool CreateIconWindow(const IconEntry& filled) {
+    HWND window = CreateBareIconWindow(filled);
     if (!window) return false;
 
     IconEntry entry = filled;
     entry.hwnd = window;
     if (entry.manageCdrom) SetTimer(window, kMediaPollTimer, kMediaPollPeriodMs, nullptr);
     g_icons.push_back(entry);
+    RememberIndex(window, g_icons.size() - 1);
 
     MakeSticky(window);
     if (entry.alwaysOnTop) {

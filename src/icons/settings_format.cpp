@@ -1,5 +1,6 @@
 #include "icons/settings_format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,16 +13,12 @@ namespace {
 // appends.
 class LineWriter {
 public:
-    explicit LineWriter(std::string& out) : out_(out) {}
+    explicit LineWriter(SettingsText& out) : out_(out) {}
 
     // Makes room for at most `bytes` more and starts writing there.
-    void Open(std::size_t bytes) {
-        used_ = out_.size();
-        out_.resize(used_ + bytes);
-        cursor_ = &out_[used_];
-    }
+    void Open(std::size_t bytes) { cursor_ = out_.Extend(bytes); }
     // Gives back the room that was not used.
-    void Close() { out_.resize(static_cast<std::size_t>(cursor_ - out_.data())); }
+    void Close() { out_.EndAt(cursor_); }
 
     void SetPrefix(const char* prefix, std::size_t length) {
         prefix_ = prefix;
@@ -68,8 +65,7 @@ private:
         *cursor_++ = '\n';
     }
 
-    std::string& out_;
-    std::size_t used_ = 0;
+    SettingsText& out_;
     char* cursor_ = nullptr;
     const char* prefix_ = "";
     std::size_t prefixLength_ = 0;
@@ -179,10 +175,22 @@ void WriteIconBlock(LineWriter& write, const IconEntry& icon, std::size_t number
 
 }  // namespace
 
-std::string FormatSettingsFile(const GlobalSettings& settings, const IconSet& icons, bool layered) {
-    std::string out;
-    out.reserve(256 + icons.size() * 1024);
-    LineWriter write(out);
+char* SettingsText::Extend(std::size_t bytes) {
+    const std::size_t needed = size_ + bytes;
+    if (needed > capacity_) {
+        const std::size_t grown = std::max(needed, capacity_ * 2);
+        std::unique_ptr<char[]> larger(new char[grown]);  // not cleared: every byte is written
+        if (size_) std::memcpy(larger.get(), data_.get(), size_);
+        data_ = std::move(larger);
+        capacity_ = grown;
+    }
+    return data_.get() + size_;
+}
+
+std::string_view FormatSettingsInto(SettingsText& buffer, const GlobalSettings& settings,
+                                    const IconSet& icons, bool layered) {
+    buffer.Clear();
+    LineWriter write(buffer);
     write.Open(5 * (kLineRoom + 16));
     write.SetPrefix("quillet.", 8);
     if (layered) {
@@ -199,5 +207,10 @@ std::string FormatSettingsFile(const GlobalSettings& settings, const IconSet& ic
     write.Number(settings.snapDistance);
     write.Close();
     for (std::size_t i = 0; i < icons.size(); ++i) WriteIconBlock(write, icons[i], i + 1, layered);
-    return out;
+    return buffer.View();
+}
+
+std::string FormatSettingsFile(const GlobalSettings& settings, const IconSet& icons, bool layered) {
+    SettingsText buffer;
+    return std::string(FormatSettingsInto(buffer, settings, icons, layered));
 }

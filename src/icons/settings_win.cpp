@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
@@ -75,7 +76,7 @@ std::wstring WithSuffix(const std::wstring& path, const char* asciiSuffix) {
 }
 
 // Writes all the bytes to a new file and forces them to the disk.
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
+bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
     FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) return false;
@@ -187,7 +188,8 @@ bool SaveSettings() {
     const std::wstring finished = WithSuffix(target, kTemporarySuffix);
     const std::wstring backupCopy = WithSuffix(target, kBackupTemporarySuffix);
 
-    const std::string bytes = FormatSettingsFile(g_settings, g_icons, g_plugin.layeredSupported);
+    static SettingsText text;  // kept warm from one save to the next
+    const auto bytes = FormatSettingsInto(text, g_settings, g_icons, g_plugin.layeredSupported);
     if (!WriteWholeFile(finished, bytes)) {
         DeleteFileW(finished.c_str());
         return false;

@@ -9,6 +9,20 @@
 #include "window/icon_window_win.h"
 #include "window/placement_win.h"
 
+namespace {
+
+// A style change that leaves an icon's edge as it was leaves its window in
+// place: moving a window costs a round of messages even when nothing moves.
+// A docked window is placed in the slit's coordinates and is always moved.
+bool StandsAt(HWND window, const ShownPlace& place, int edge, bool docked) {
+    RECT shown{};
+    return !docked && GetWindowRect(window, &shown) && shown.left == place.x &&
+           shown.top == place.y && shown.right - shown.left == edge &&
+           shown.bottom - shown.top == edge;
+}
+
+}  // namespace
+
 void RelayoutIcons() {
     ReadStyle();
     // The count is read again each step: the slit's handling of SLIT_UPDATE
@@ -19,7 +33,7 @@ void RelayoutIcons() {
         const bool docked = IsDocked(icon);
         const int edge = IconWindowEdge(icon.size, g_style);
         const ShownPlace place = ShownPlaceOf(icon);
-        {
+        if (!StandsAt(window, place, edge, docked)) {
             PluginPlacementScope placing(window, place.x == icon.x && place.y == icon.y);
             MoveWindow(window, place.x, place.y, edge, edge, TRUE);
         }

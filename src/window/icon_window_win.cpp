@@ -1,6 +1,7 @@
 #include "window/icon_window_win.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstdint>
 
 #include "common/fixed_text.h"
 #include "drive/drive_win.h"
@@ -12,6 +13,7 @@
 #include "window/hover_win.h"
 #include "window/icon_drop_win.h"
 #include "window/launch.h"
+#include "window/placement_win.h"
 #include "window/render_win.h"
 #include "window/snapping.h"
 
@@ -185,18 +187,33 @@ void LaunchIcon(unsigned index) {
     KVExecute(nullptr, "", file, arguments, directory, 1, true);
 }
 
+ScreenRect IconScreenRect(const IconEntry& entry, const ScreenRect& screen) {
+    // A docked window is a child of the slit, which places it.
+    if (IsDocked(entry)) {
+        RECT rect{};
+        GetWindowRect(entry.hwnd, &rect);
+        return {rect.left, rect.top, rect.right, rect.bottom};
+    }
+    const int32_t edge = IconWindowEdge(entry.size, g_style);
+    const ShownPlace place = ShownPlaceFor(entry.x, entry.y, edge, screen);
+    const auto farEdge = [edge](int32_t start) {
+        return static_cast<int32_t>(std::min<int64_t>(int64_t{start} + edge, INT32_MAX));
+    };
+    return {place.x, place.y, farEdge(place.x), farEdge(place.y)};
+}
+
 void SnapToIcons(HWND window, WINDOWPOS* position) {
     if (!position) return;
-    std::vector<SnapTarget> targets;
-    targets.reserve(g_icons.size());
-    for (const IconEntry& other : g_icons) {
-        RECT rect{};
-        GetWindowRect(other.hwnd, &rect);
-        targets.push_back(SnapTarget{{rect.left, rect.top, rect.right, rect.bottom},
-                                     other.hwnd == window, IsWindowVisible(other.hwnd) != FALSE});
-    }
+    // Nothing here sends a message, so the set cannot change during the loop.
     ProposedPlacement placement = {position->x, position->y, position->cx, position->cy};
-    SnapToNeighbours(placement, targets, g_settings.snapDistance);
+    const ScreenRect screen = g_screenRect();
+    SnapToNearNeighbours(
+        placement, g_icons.size(), g_settings.snapDistance,
+        [&screen](std::size_t i) { return IconScreenRect(g_icons[i], screen); },
+        [window](std::size_t i) {
+            const HWND other = g_icons[i].hwnd;
+            return other != window && IsWindowVisible(other) != FALSE;
+        });
     position->x = placement.x;
     position->y = placement.y;
 }

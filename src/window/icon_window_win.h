@@ -4,12 +4,18 @@
 #include <windows.h>
 
 #include "icons/icon_entry.h"
+#include "window/snapping.h"
 
 LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs the command of the icon at a valid index: a broadcast to the shell for
 // "@" commands, otherwise the shell's launcher.
 void LaunchIcon(unsigned index);
+
+// The screen rectangle an icon's window covers on a screen of that extent,
+// from the position and size the plugin holds for it (its shown place);
+// snapping reads every icon's rectangle through this.
+ScreenRect IconScreenRect(const IconEntry& entry, const ScreenRect& screen);
 
 // Moves the proposed position of a moving window flush against the visible
 // icons near it.

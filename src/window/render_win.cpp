@@ -71,7 +71,8 @@ void MakeEffectAttributes(const IconEntry& entry, GdipImageAttributes& attribute
 
 // Rotates and flips the picture in place and gives its size afterwards.
 void RotateFlip(GpImage* picture, const IconEntry& entry, UINT& width, UINT& height) {
-    GdipImageRotateFlip(picture, static_cast<RotateFlipType>(entry.rotateFlip));
+    if (entry.rotateFlip != RotateNoneFlipNone)
+        GdipImageRotateFlip(picture, static_cast<RotateFlipType>(entry.rotateFlip));
     width = height = 0;
     GdipGetImageWidth(picture, &width);
     GdipGetImageHeight(picture, &height);

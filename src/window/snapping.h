@@ -6,14 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-// A rectangle in screen coordinates; right and bottom are the far edges, as
-// GetWindowRect gives them.
-struct ScreenRect {
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
-};
+// ScreenRect: a rectangle in screen coordinates whose right and bottom are
+// the far edges, as GetWindowRect gives them.
+#include "window/placement.h"
 
 // A proposed window position: left, top, width and height.
 struct ProposedPlacement {
@@ -38,3 +33,20 @@ void SnapToNeighbour(ProposedPlacement& placement, const ScreenRect& neighbour, 
 // order, so that a later match overrides an earlier one on the same axis.
 void SnapToNeighbours(ProposedPlacement& placement, const std::vector<SnapTarget>& targets,
                       int32_t distance);
+
+// The result of SnapToNeighbours over `count` neighbours given one at a time:
+// rectOf(i) is the rectangle of neighbour i; counts(i) tells whether it is a
+// target at all (not the moving window, visible), and is asked only for a
+// neighbour that would move the placement, so that a test that is costly
+// runs for the few neighbours near the moving window alone. A neighbour that
+// would leave the placement as it is changes nothing whether it counts or not.
+template <typename RectOf, typename Counts>
+void SnapToNearNeighbours(ProposedPlacement& placement, std::size_t count, int32_t distance,
+                          RectOf rectOf, Counts counts) {
+    for (std::size_t i = 0; i < count; ++i) {
+        ProposedPlacement snapped = placement;
+        SnapToNeighbour(snapped, rectOf(i), distance);
+        if (snapped.x == placement.x && snapped.y == placement.y) continue;
+        if (counts(i)) placement = snapped;
+    }
+}
