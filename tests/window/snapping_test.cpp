@@ -121,4 +121,57 @@ TEST(SnapToNeighbours, LaterIconsWorkOnTheResultOfEarlierOnes) {
     EXPECT_EQ(placement.y, 64);
 }
 
+// Snapping that asks whether a neighbour counts only when it would move the
+// placement gives what snapping over the whole list gives, on crowded rows of
+// icons (overlapping, touching, hidden, the moving window among them).
+TEST(SnapToNearNeighbours, EqualsSnappingOverTheWholeList) {
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % range);
+    };
+    for (int round = 0; round < 2000; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<SnapTarget> targets;
+        const int count = next(12);
+        for (int i = 0; i < count; ++i) {
+            const int32_t left = next(200) - 50, top = next(200) - 50, edge = 20 + next(40);
+            targets.push_back(Target({left, top, left + edge, top + edge}, next(8) == 0,
+                                     next(4) != 0));
+        }
+        const ProposedPlacement proposed = {next(200) - 50, next(200) - 50, 40, 40};
+        const int32_t distance = next(12);
+
+        ProposedPlacement whole = proposed;
+        SnapToNeighbours(whole, targets, distance);
+        ProposedPlacement near = proposed;
+        int asked = 0;
+        SnapToNearNeighbours(
+            near, targets.size(), distance, [&](size_t i) { return targets[i].rect; },
+            [&](size_t i) {
+                ++asked;
+                return !targets[i].isMovingWindow && targets[i].visible;
+            });
+        EXPECT_EQ(near.x, whole.x);
+        EXPECT_EQ(near.y, whole.y);
+        EXPECT_LE(asked, count);
+    }
+}
+
+TEST(SnapToNearNeighbours, AsksOnlyAboutNeighboursThatWouldMoveIt) {
+    // Four icons far away and one whose right edge is 4 pixels off.
+    const ScreenRect rects[] = {{500, 500, 540, 540}, {-300, 0, -260, 40}, kNeighbour,
+                                {0, 400, 40, 440}, {300, 60, 340, 100}};
+    std::vector<size_t> asked;
+    ProposedPlacement placement = {104, 70, 40, 40};
+    SnapToNearNeighbours(
+        placement, 5, 8, [&](size_t i) { return rects[i]; },
+        [&](size_t i) {
+            asked.push_back(i);
+            return true;
+        });
+    EXPECT_EQ(asked, std::vector<size_t>{2});
+    EXPECT_EQ(placement.x, 100);
+}
+
 }  // namespace

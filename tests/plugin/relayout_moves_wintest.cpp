@@ -1,0 +1,76 @@
+// A style change moves and sizes only the icon windows whose place or edge it
+// changes.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "support/command_fixture.h"
+
+namespace {
+
+using RelayoutMoves = CommandTest;
+
+// Counts the position changes each window is asked for while it lives.
+class PositionChangeCounter {
+public:
+    PositionChangeCounter() {
+        counts().clear();
+        hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Record, nullptr, GetCurrentThreadId());
+    }
+    ~PositionChangeCounter() { UnhookWindowsHookEx(hook_); }
+    PositionChangeCounter(const PositionChangeCounter&) = delete;
+    PositionChangeCounter& operator=(const PositionChangeCounter&) = delete;
+
+    int Of(HWND window) const { return counts()[window]; }
+
+private:
+    static std::map<HWND, int>& counts() {
+        static std::map<HWND, int> perWindow;
+        return perWindow;
+    }
+    static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
+        const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent->message == WM_WINDOWPOSCHANGING) ++counts()[sent->hwnd];
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_ = nullptr;
+};
+
+TEST_F(RelayoutMoves, OnlyWindowsWhosePlaceOrEdgeChangesAreMoved) {
+    StartWithIcons(3);  // bevel 1 and border 1: windows of 36 pixels
+    struct Case {
+        const char* name;
+        const char* style;
+        int storedXOfIcon1;  // where icon 1 is stored; its window stays where it is
+        int edge;
+        int movedIcons[3];  // position changes asked of each window
+    } cases[] = {
+        {"the same widths", "bevelWidth: 1\nborderWidth: 1\n", 100, 36, {0, 0, 0}},
+        {"the same edge from other widths", "bevelWidth: 2\nborderWidth: 0\n", 100, 36, {0, 0, 0}},
+        {"a new edge", "bevelWidth: 3\nborderWidth: 1\n", 100, 40, {1, 1, 1}},
+        {"the same edge, one icon stored elsewhere", "bevelWidth: 3\nborderWidth: 1\n", 333, 40,
+         {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_icons[1].x = c.storedXOfIcon1;
+        RewriteStyle(c.style);
+        ValidateIcons();
+        PositionChangeCounter counter;
+        SendMessageA(g_plugin.controllerWindow, HOST_RECONFIGURE, 0, 0);
+        for (size_t i = 0; i < g_icons.size(); ++i) {
+            SCOPED_TRACE(i);
+            const IconEntry& icon = g_icons[i];
+            EXPECT_EQ(counter.Of(icon.hwnd), c.movedIcons[i]);
+            const RECT rect = WindowRect(icon.hwnd);
+            EXPECT_EQ(rect.left, icon.x);
+            EXPECT_EQ(rect.top, icon.y);
+            EXPECT_EQ(rect.right - rect.left, c.edge);
+            EXPECT_EQ(rect.bottom - rect.top, c.edge);
+            EXPECT_TRUE(Invalidated(icon.hwnd));  // repainted in the new style either way
+        }
+    }
+}
+
+}  // namespace
