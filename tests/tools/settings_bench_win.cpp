@@ -1,7 +1,8 @@
 // Loads and saves settings files of 10, 100 and 1,000 icons against the
 // recording host and prints the cost beside its floor: LoadSettings per icon
 // (windows included) beside creating and showing the same number of bare
-// layered windows, SaveSettings beside one WriteFile of the same bytes.
+// layered windows, SaveSettings beside one WriteFile of the same bytes and
+// beside the fair floor of a safe save (temporary file, flush, rename).
 // Run it with scripts/bench-settings.sh.
 #include <windows.h>
 
@@ -80,6 +81,7 @@ double BareWindowSeconds(int count) {
 double LoadSeconds(int expected) {
     DestroyIcons();
     RcClearCache();  // each load parses the file, as the first read of a session does
+    RcNewTurn();     // and runs in a turn of the shell of its own
     const double start = Seconds();
     LoadSettings();
     const double elapsed = Seconds() - start;
@@ -113,9 +115,9 @@ double OneWriteSeconds(const std::string& path, const std::string& bytes) {
     return Seconds() - start;
 }
 
-// The same bytes through the safe-save steps alone: one WriteFile to a
-// temporary file, the flush, and the replacement that keeps a backup.
-double AtomicWriteSeconds(const std::string& path, const std::string& bytes) {
+// The fair floor of a save that survives a power cut: the same bytes written
+// to a temporary file with one WriteFile, flushed, and renamed onto the name.
+double FairFloorSeconds(const std::string& path, const std::string& bytes) {
     const std::string temporary = path + ".tmp";
     const double start = Seconds();
     HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -124,12 +126,7 @@ double AtomicWriteSeconds(const std::string& path, const std::string& bytes) {
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     FlushFileBuffers(file);
     CloseHandle(file);
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    } else {
-        ReplaceFileA(path.c_str(), temporary.c_str(), (path + ".bak").c_str(),
-                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
-    }
+    MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     return Seconds() - start;
 }
 
@@ -196,6 +193,7 @@ int main() {
     Host().korvanePath = folder.path;
     WriteTextFile(Host().stylePath, "bevelWidth: 1\nborderWidth: 1\n");
     DeleteFileA(settingsPath.c_str());
+    RcCheckStampsOncePerTurn(true);  // as korvane.exe reads files
     HINSTANCE instance = GetModuleHandleA(nullptr);
     if (beginPlugin(instance) != 0) {
         std::printf("beginPlugin failed\n");
@@ -204,7 +202,7 @@ int main() {
 
     struct Row {
         int icons;
-        double loadPerIcon, barePerIcon, save, oneWrite, atomicWrite, format;
+        double loadPerIcon, barePerIcon, save, oneWrite, fairFloor, format;
     };
     std::vector<Row> rows;
     for (int count : {10, 100, 1000}) {
@@ -217,7 +215,7 @@ int main() {
         }
         // Windows cost tens of milliseconds each under Wine: few repeats at 1,000.
         const int windowRepeats = count >= 1000 ? 3 : count >= 100 ? 3 : 9;
-        std::vector<double> loads, bares, saves, writes, atomicWrites, formats;
+        std::vector<double> loads, bares, saves, writes, fairFloors, formats;
         for (int r = 0; r < windowRepeats; ++r) {
             loads.push_back(LoadSeconds(count));
             bares.push_back(BareWindowSeconds(count));
@@ -225,12 +223,12 @@ int main() {
         for (int r = 0; r < 21; ++r) {
             saves.push_back(SaveSeconds());
             writes.push_back(OneWriteSeconds(folder.File("one-write.rc"), bytes));
-            atomicWrites.push_back(AtomicWriteSeconds(folder.File("atomic-write.rc"), bytes));
+            fairFloors.push_back(FairFloorSeconds(folder.File("fair-floor.rc"), bytes));
             formats.push_back(FormatSeconds());
         }
         if (ReadTextFile(settingsPath) != bytes) std::printf("  (saved bytes differ at %d icons)\n", count);
         rows.push_back(Row{count, Median(loads) / count, Median(bares) / count, Median(saves),
-                           Median(writes), Median(atomicWrites), Median(formats)});
+                           Median(writes), Median(fairFloors), Median(formats)});
     }
     const double memoryPerIconKb = MemoryPerIconKb(rows.back().icons);
     DestroyIcons();
@@ -240,24 +238,25 @@ int main() {
     std::printf("Settings file under Wine, recording host; medians. Bare window = CreateWindowExA\n"
                 "(layered popup) + ShowWindow; one WriteFile = CreateFileA + WriteFile + CloseHandle.\n\n");
     std::printf("icons | load/icon ms | bare window/icon ms | load/bare | save ms | one WriteFile ms |"
-                " save/write | temp+flush+replace ms | formatting ms\n");
+                " save/write | temp+flush+rename ms | save/fair | formatting ms\n");
     for (const Row& row : rows) {
-        std::printf("%5d | %12.4f | %19.4f | %9.2f | %7.3f | %16.3f | %10.2f | %20.3f | %13.3f\n",
+        std::printf("%5d | %12.4f | %19.4f | %9.2f | %7.3f | %16.3f | %10.2f | %19.3f | %9.2f |"
+                    " %13.3f\n",
                     row.icons,
                     row.loadPerIcon * 1e3, row.barePerIcon * 1e3, row.loadPerIcon / row.barePerIcon,
                     row.save * 1e3, row.oneWrite * 1e3, row.save / row.oneWrite,
-                    row.atomicWrite * 1e3, row.format * 1e3);
+                    row.fairFloor * 1e3, row.save / row.fairFloor, row.format * 1e3);
     }
     const Row& hundred = rows[1];
     const Row& thousand = rows[2];
     const double loadRatio = thousand.loadPerIcon / thousand.barePerIcon;
-    const double saveRatio = thousand.save / thousand.oneWrite;
+    const double saveRatio = thousand.save / thousand.fairFloor;
     const double growth = thousand.loadPerIcon / hundred.loadPerIcon;
     std::printf("\nTargets at 1,000 icons:\n");
     std::printf("  load within 2x the bare-window floor:      %.2fx  %s\n", loadRatio,
                 loadRatio <= 2.0 ? "met" : "MISSED");
-    std::printf("  save within 3x one WriteFile:               %.2fx  %s\n", saveRatio,
-                saveRatio <= 3.0 ? "met" : "MISSED");
+    std::printf("  save within 1.3x temp file + flush + rename: %.2fx  %s\n", saveRatio,
+                saveRatio <= 1.3 ? "met" : "MISSED");
     std::printf("  load per icon no more than 1.5x that at 100: %.2fx  %s\n", growth,
                 growth <= 1.5 ? "met" : "MISSED");
     std::printf("\nMemory (PagefileUsage) per loaded and painted icon at %d icons: %.2f KB\n",
@@ -269,6 +268,7 @@ int main() {
         std::printf("bench bare_ms_per_icon_%d %.4f\n", row.icons, row.barePerIcon * 1e3);
         std::printf("bench save_ms_%d %.4f\n", row.icons, row.save * 1e3);
         std::printf("bench write_ms_%d %.4f\n", row.icons, row.oneWrite * 1e3);
+        std::printf("bench fair_save_floor_ms_%d %.4f\n", row.icons, row.fairFloor * 1e3);
     }
     std::printf("bench memory_kb_per_icon %.3f\n", memoryPerIconKb);
     return 0;
