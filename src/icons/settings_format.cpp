@@ -35,9 +35,10 @@ public:
 
     // A CR or LF would end the line inside the value: each becomes a blank.
     void Text(const char* text, std::size_t length) {
+        char* value = cursor_;
+        Put(text, length);
         for (std::size_t i = 0; i < length; ++i) {
-            const char c = text[i];
-            *cursor_++ = (c == '\r' || c == '\n') ? ' ' : c;
+            if (value[i] == '\r' || value[i] == '\n') value[i] = ' ';
         }
         EndLine();
     }
@@ -58,7 +59,8 @@ public:
 
 private:
     void Put(const char* text, std::size_t length) {
-        for (std::size_t i = 0; i < length; ++i) *cursor_++ = text[i];
+        std::memcpy(cursor_, text, length);
+        cursor_ += length;
     }
     void EndLine() {
         *cursor_++ = '\r';

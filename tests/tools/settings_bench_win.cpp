@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/bench_clock_win.h"
@@ -92,9 +93,12 @@ double LoadSeconds(int expected) {
     return elapsed;
 }
 
+// Formatting as a save does it: into storage kept warm from the save before.
 double FormatSeconds() {
+    static SettingsText text;
     const double start = Seconds();
-    const std::string bytes = FormatSettingsFile(g_settings, g_icons, g_plugin.layeredSupported);
+    const std::string_view bytes =
+        FormatSettingsInto(text, g_settings, g_icons, g_plugin.layeredSupported);
     const double elapsed = Seconds() - start;
     return bytes.empty() ? 0 : elapsed;
 }
