@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
 #include "plugin/plugin_state.h"
 #include "support/plugin_fixture.h"
+#include "window/icon_window_win.h"
 
 namespace {
 
@@ -40,9 +42,16 @@ int SearchedIndex(HWND window) {
     return -1;
 }
 
+// The entry each window's paint was handed, by window.
+std::vector<std::pair<HWND, const IconEntry*>>& Painted() {
+    static std::vector<std::pair<HWND, const IconEntry*>> painted;
+    return painted;
+}
+void RecordPaint(HWND window, const IconEntry& entry) { Painted().emplace_back(window, &entry); }
+
 // Every window of the set finds its own entry, twice (the first lookup may
-// repair what the second then uses), and a position change sent to each
-// window lands in that window's entry and no other.
+// repair what the second then uses), and a paint sent to each window is
+// handed that window's entry and no other.
 void ExpectEveryWindowFindsItsEntry() {
     for (int round = 0; round < 2; ++round) {
         for (size_t i = 0; i < g_icons.size(); ++i) {
@@ -50,17 +59,16 @@ void ExpectEveryWindowFindsItsEntry() {
             EXPECT_EQ(FindIconIndex(g_icons[i].hwnd), static_cast<int>(i));
         }
     }
+    const IconWindowCalls kept = g_iconWindowCalls;
+    g_iconWindowCalls.paintIcon = RecordPaint;
+    Painted().clear();
+    for (const IconEntry& icon : g_icons) SendMessageA(icon.hwnd, WM_PAINT, 0, 0);
+    g_iconWindowCalls = kept;
+    ASSERT_EQ(Painted().size(), g_icons.size());
     for (size_t i = 0; i < g_icons.size(); ++i) {
-        WINDOWPOS position{};
-        position.hwnd = g_icons[i].hwnd;
-        position.x = 1000 + static_cast<int>(i);
-        position.y = 2000 + static_cast<int>(i);
-        SendMessageA(g_icons[i].hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
-    }
-    for (size_t i = 0; i < g_icons.size(); ++i) {
-        SCOPED_TRACE("entry " + std::to_string(i));
-        EXPECT_EQ(g_icons[i].x, 1000 + static_cast<int>(i));
-        EXPECT_EQ(g_icons[i].y, 2000 + static_cast<int>(i));
+        SCOPED_TRACE("paint " + std::to_string(i));
+        EXPECT_EQ(Painted()[i].first, g_icons[i].hwnd);
+        EXPECT_EQ(Painted()[i].second, &g_icons[i]);
     }
 }
 

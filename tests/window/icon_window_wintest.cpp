@@ -397,11 +397,12 @@ TEST_F(IconWindowTest, PositionChangesSnapToIconsThenToEdges) {
          {440, 0}, 1},
         {"edge snapping alone", false, true, false, false, false, {400, 300}, {7, 500}, {0, 500},
          1},
-        // The icon snap brings the left edge to 8, within the edge distance of
-        // 10, so the edge snap that follows takes it to 0. In the other order
-        // the result would stay at 8.
-        {"edge snapping after icon snapping", true, true, false, false, false, {-32, 500},
-         {14, 510}, {0, 510}, 1},
+        // The icon snap brings the right edge onto the neighbour's left edge
+        // at 45, the left edge to 5, within the edge distance of 10, so the
+        // edge snap that follows takes it to 0. In the other order the left
+        // edge at 12 would stay for the edge snap and end at 5.
+        {"edge snapping after icon snapping", true, true, false, false, false, {45, 500},
+         {12, 510}, {0, 510}, 1},
     };
     RestartWithSlit();
     for (const Case& c : cases) {
@@ -409,10 +410,6 @@ TEST_F(IconWindowTest, PositionChangesSnapToIconsThenToEdges) {
         Host().snapToEdgeCalls = 0;
         g_settings.snapIcons = c.snapIcons;
         HWND neighbour = AddIcon(c.neighbour.x, c.neighbour.y);
-        // A neighbour partly off the screen is shown on it; put it back there
-        // from outside, as another program could.
-        SetWindowPos(neighbour, nullptr, c.neighbour.x, c.neighbour.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         HWND moving = AddIcon(100, 600, "C:\\Tools\\app.exe", c.dockMoving);
         g_icons[FindIconIndex(moving)].snapWindow = c.snapWindow;
         if (c.hideNeighbour) ShowWindow(neighbour, SW_HIDE);
