@@ -73,9 +73,14 @@ awk '
       if (!have["drag_step_ms_" sizes[i]]) continue
       row("drag step, icon snapping, " labels[i] " icons", ms("drag_step_ms_" sizes[i]), "", "(print)", "")
     }
-    row("  without icon snapping, 10,000 icons", ms("drag_bare_step_ms_10000"), "", "(print)", "")
+    row("  without icon snapping, 100 icons", ms("drag_bare_step_ms_100"), "", "(Wine)", "")
+    row("  without icon snapping, 10,000 icons", ms("drag_bare_step_ms_10000"), "", "(Wine)", "")
     r = ratio("drag_step_ms_10000", "drag_step_ms_100")
     row("drag step with snapping, 10,000 / 100", rx(r), "", "at most 1.2x", judge(r, 1.2))
+    r = ratio("drag_bare_step_ms_10000", "drag_bare_step_ms_100")
+    row("  the step without snapping, 10,000 / 100", rx(r), "", "(Wine)", "")
+    r = ratio("drag_step_ms_10000", "drag_bare_step_ms_10000")
+    row("  with / without snapping at 10,000", rx(r), "", "(print)", "")
     row("window-to-icon lookup at 1,000 (us)", have["lookup_us_1000"] ? sprintf("%.3f", v["lookup_us_1000"]) : "missing", "", "(print)", "")
     row("window-to-icon lookup at 10,000 (us)", have["lookup_us_10000"] ? sprintf("%.3f", v["lookup_us_10000"]) : "missing", "", "(print)", "")
     row("save of 1,000 icons", ms("save_ms_1000"), "", "(print)", "")

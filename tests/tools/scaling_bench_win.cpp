@@ -165,6 +165,19 @@ struct Row {
     double startUpPerIcon, barePerIcon, dragStep, bareStep, lookup;
 };
 
+void PrintRow(const Row& row) {
+    std::printf("%5d | %16.4f | %12.4f | %5.2f | %12.4f | %12.4f | %5.2f | %9.3f\n", row.icons,
+                row.startUpPerIcon * 1e3, row.barePerIcon * 1e3,
+                row.startUpPerIcon / row.barePerIcon, row.dragStep * 1e3, row.bareStep * 1e3,
+                row.dragStep / row.bareStep, row.lookup * 1e6);
+    std::printf("bench startup_ms_per_icon_%d %.4f\n", row.icons, row.startUpPerIcon * 1e3);
+    std::printf("bench startup_bare_ms_per_icon_%d %.4f\n", row.icons, row.barePerIcon * 1e3);
+    std::printf("bench drag_step_ms_%d %.4f\n", row.icons, row.dragStep * 1e3);
+    std::printf("bench drag_bare_step_ms_%d %.4f\n", row.icons, row.bareStep * 1e3);
+    std::printf("bench lookup_us_%d %.4f\n", row.icons, row.lookup * 1e6);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,7 +210,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<Row> rows;
+    std::printf("Scaling under Wine, recording host; medians of %d runs. Start-up = LoadSettings\n"
+                "until every first paint is done; bare = CreateWindowExA (layered popup) +\n"
+                "ShowWindow + one blank UpdateLayeredWindow. Drag step = one SetWindowPos of an\n"
+                "icon window; bare step = the same with icon snapping off.\n\n",
+                repeats);
+    std::printf("icons | start-up/icon ms | bare/icon ms | ratio | drag step ms | bare step ms |"
+                " ratio | lookup us\n");
+    // Each row is printed when it is measured, with its figures for
+    // scripts/bench.sh, one "bench NAME VALUE" a line.
+    std::printf("bench scaling_runs %d\n", repeats);
+    std::fflush(stdout);
     bool warmedUp = false;
     for (int count : {100, 1000, 2500, 5000, 10000}) {
         if (count > largest) break;
@@ -224,34 +247,11 @@ int main(int argc, char** argv) {
             }
         }
         RemoveIcons();
-        rows.push_back(Row{count, Median(startUps), Median(bares), Median(drags), Median(bareSteps),
-                           Median(lookups)});
+        PrintRow(Row{count, Median(startUps), Median(bares), Median(drags), Median(bareSteps),
+                     Median(lookups)});
     }
     endPlugin(instance);
     DeleteFileA(settingsPath.c_str());
     DeleteFileA((settingsPath + ".bak").c_str());
-
-    std::printf("Scaling under Wine, recording host; medians of %d runs. Start-up = LoadSettings\n"
-                "until every first paint is done; bare = CreateWindowExA (layered popup) +\n"
-                "ShowWindow + one blank UpdateLayeredWindow. Drag step = one SetWindowPos of an\n"
-                "icon window; bare step = the same with icon snapping off.\n\n",
-                repeats);
-    std::printf("icons | start-up/icon ms | bare/icon ms | ratio | drag step ms | bare step ms |"
-                " ratio | lookup us\n");
-    for (const Row& row : rows) {
-        std::printf("%5d | %16.4f | %12.4f | %5.2f | %12.4f | %12.4f | %5.2f | %9.3f\n", row.icons,
-                    row.startUpPerIcon * 1e3, row.barePerIcon * 1e3,
-                    row.startUpPerIcon / row.barePerIcon, row.dragStep * 1e3, row.bareStep * 1e3,
-                    row.dragStep / row.bareStep, row.lookup * 1e6);
-    }
-    // The same figures for scripts/bench.sh, one "bench NAME VALUE" a line.
-    std::printf("bench scaling_runs %d\n", repeats);
-    for (const Row& row : rows) {
-        std::printf("bench startup_ms_per_icon_%d %.4f\n", row.icons, row.startUpPerIcon * 1e3);
-        std::printf("bench startup_bare_ms_per_icon_%d %.4f\n", row.icons, row.barePerIcon * 1e3);
-        std::printf("bench drag_step_ms_%d %.4f\n", row.icons, row.dragStep * 1e3);
-        std::printf("bench drag_bare_step_ms_%d %.4f\n", row.icons, row.bareStep * 1e3);
-        std::printf("bench lookup_us_%d %.4f\n", row.icons, row.lookup * 1e6);
-    }
     return 0;
 }
