@@ -35,10 +35,9 @@ public:
 
     // A CR or LF would end the line inside the value: each becomes a blank.
     void Text(const char* text, std::size_t length) {
-        char* value = cursor_;
-        Put(text, length);
         for (std::size_t i = 0; i < length; ++i) {
-            if (value[i] == '\r' || value[i] == '\n') value[i] = ' ';
+            const char c = text[i];
+            *cursor_++ = (c == '\r' || c == '\n') ? ' ' : c;
         }
         EndLine();
     }
@@ -59,8 +58,7 @@ public:
 
 private:
     void Put(const char* text, std::size_t length) {
-        std::memcpy(cursor_, text, length);
-        cursor_ += length;
+        for (std::size_t i = 0; i < length; ++i) *cursor_++ = text[i];
     }
     void EndLine() {
         *cursor_++ = '\r';
