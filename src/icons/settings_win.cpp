@@ -176,7 +176,14 @@ bool ReadIcon(bool forced) {
 // name of its own, and the copy is moved onto the backup's name only once the
 // new file is in place: a save that fails leaves the file, the backup and the
 // folder as they were.
-bool SaveSettings() {
+std::string_view SettingsFileBytes() {
+    static SettingsText text;  // kept warm from one save to the next
+    return FormatSettingsInto(text, g_settings, g_icons, g_plugin.layeredSupported);
+}
+
+bool SaveSettings() { return WriteSettingsFile(SettingsFileBytes()); }
+
+bool WriteSettingsFile(std::string_view bytes) {
     const char* path = g_settings.settingsPath;
     if (!path[0]) return false;
     const std::wstring target = WideFullPath(path);
@@ -188,8 +195,6 @@ bool SaveSettings() {
     const std::wstring finished = WithSuffix(target, kTemporarySuffix);
     const std::wstring backupCopy = WithSuffix(target, kBackupTemporarySuffix);
 
-    static SettingsText text;  // kept warm from one save to the next
-    const auto bytes = FormatSettingsInto(text, g_settings, g_icons, g_plugin.layeredSupported);
     if (!WriteWholeFile(finished, bytes)) {
         DeleteFileW(finished.c_str());
         return false;

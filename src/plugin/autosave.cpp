@@ -42,7 +42,7 @@ bool operator==(const BytesDigest& left, const BytesDigest& right) {
     return left.hash == right.hash && left.length == right.length;
 }
 
-BytesDigest DigestOf(const std::string& bytes) {
+BytesDigest DigestOf(std::string_view bytes) {
     // 64-bit FNV-1a.
     uint64_t hash = 14695981039346656037ull;
     for (unsigned char byte : bytes) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "plugin/command.h"
 
@@ -61,7 +62,7 @@ struct BytesDigest {
 bool operator==(const BytesDigest& left, const BytesDigest& right);
 inline bool operator!=(const BytesDigest& left, const BytesDigest& right) { return !(left == right); }
 
-BytesDigest DigestOf(const std::string& bytes);
+BytesDigest DigestOf(std::string_view bytes);
 
 // False for the verbs that change nothing the settings file holds (the About
 // box, an eject, the "RC" verbs, which read or write the file themselves).

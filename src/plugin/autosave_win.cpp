@@ -1,7 +1,6 @@
 #include "plugin/autosave_win.h"
 
 #include "icons/icon_set_win.h"
-#include "icons/settings_format.h"
 #include "icons/settings_win.h"
 #include "plugin/autosave.h"
 #include "plugin/plugin_state.h"
@@ -25,9 +24,7 @@ FileStamp StampOf(const char* path) {
     return FileStamp{true, writeTime, size};
 }
 
-BytesDigest BytesToWrite() {
-    return DigestOf(FormatSettingsFile(g_settings, g_icons, g_plugin.layeredSupported));
-}
+BytesDigest BytesToWrite() { return DigestOf(SettingsFileBytes()); }
 
 void RememberFile(const FileStamp& stamp, const BytesDigest& bytes) {
     RememberStamp(g_watch, stamp);
@@ -44,10 +41,10 @@ bool CanBeRead(const char* path) {
 
 void CancelAutosave() { KillTimer(g_plugin.controllerWindow, kAutosaveTimer); }
 
-// bytes: the digest of what the save writes, the plugin's state being as it is.
-bool SaveAndRemember(const BytesDigest& bytes) {
-    if (!SaveSettings()) return false;
-    RememberFile(StampOf(g_settings.settingsPath), bytes);
+// The bytes are formatted once: their digest is what the plugin remembers.
+bool SaveAndRemember(std::string_view bytes) {
+    if (!WriteSettingsFile(bytes)) return false;
+    RememberFile(StampOf(g_settings.settingsPath), DigestOf(bytes));
     ++g_counts.saves;
     return true;
 }
@@ -56,8 +53,8 @@ bool SaveAndRemember(const BytesDigest& bytes) {
 // again. always: write even when the bytes are those last read or written.
 void SaveUnlessEdited(bool always) {
     const FileStamp current = StampOf(g_settings.settingsPath);
-    const BytesDigest bytes = BytesToWrite();
-    const bool changed = always || bytes != g_lastBytes;
+    const std::string_view bytes = SettingsFileBytes();
+    const bool changed = always || DigestOf(bytes) != g_lastBytes;
     if (ChooseSave(g_watch.known, current, changed) == SaveChoice::kWrite) SaveAndRemember(bytes);
 }
 
@@ -116,7 +113,7 @@ void SavePendingChanges() {
 
 void WriteSettingsNow() {
     CancelAutosave();
-    SaveAndRemember(BytesToWrite());
+    SaveAndRemember(SettingsFileBytes());
 }
 
 void ReloadSettingsNow() {
