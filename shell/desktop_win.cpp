@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32_guards_win.h"
 #include "menus_win.h"
 #include "popup_menu.h"
 #include "rc_store.h"
@@ -61,9 +62,8 @@ void PaintDesktop(HWND desktop, HDC dc) {
     RECT client;
     GetClientRect(desktop, &client);
     COLORREF color = RcReadColor(Shell().settingsPath, "korvane.desktop.color:", "#3A5F7F");
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+    GdiBrush brush(CreateSolidBrush(color));
+    FillRect(dc, &client, brush.Get());
 }
 
 LRESULT CALLBACK DesktopWindowProc(HWND desktop, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -3,22 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "common/win32_guards_win.h"
 #include "shell_win.h"
 
 namespace korvane {
 
 namespace {
-
-// Destroys a popup menu and its submenus when it goes out of scope.
-struct MenuHandle {
-    HMENU menu = CreatePopupMenu();
-    MenuHandle() = default;
-    MenuHandle(const MenuHandle&) = delete;
-    MenuHandle& operator=(const MenuHandle&) = delete;
-    ~MenuHandle() {
-        if (menu) DestroyMenu(menu);
-    }
-};
 
 // A picked item travels to the main window as a copy, so that the plugin may
 // free or rebuild its menu at any time after ShowMenu returns.
@@ -176,10 +166,10 @@ INT_PTR CALLBACK QuestionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 void ShowPopupMenu(const PopupMenu* menu) {
     if (!menu) return;
-    MenuHandle popup;
-    if (!popup.menu) return;
+    MenuHandle popup(CreatePopupMenu());
+    if (!popup) return;
     std::vector<PopupItem> picks;
-    FillMenu(popup.menu, *menu, picks);
+    FillMenu(popup.Get(), *menu, picks);
 
     HWND owner = MainWindow();
     POINT cursor = {};
@@ -187,7 +177,7 @@ void ShowPopupMenu(const PopupMenu* menu) {
     // A popup menu closes on a click elsewhere only while its owner is in the
     // foreground; the posted null message lets the next click reach it.
     SetForegroundWindow(owner);
-    UINT picked = TrackPopupMenu(popup.menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
+    UINT picked = TrackPopupMenu(popup.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
                                  cursor.x, cursor.y, 0, owner, nullptr);
     PostMessageA(owner, WM_NULL, 0, 0);
     if (picked == 0 || picked > picks.size()) return;

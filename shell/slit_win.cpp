@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/win32_guards_win.h"
 #include "geometry.h"
 #include "plugin/host_api.h"
 #include "rc_store.h"
@@ -111,9 +112,8 @@ LRESULT CALLBACK SlitWindowProc(HWND slit, UINT message, WPARAM wParam, LPARAM l
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(slit, &client);
-            HBRUSH brush = CreateSolidBrush(SlitColor());
-            FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
-            DeleteObject(brush);
+            GdiBrush brush(CreateSolidBrush(SlitColor()));
+            FillRect(reinterpret_cast<HDC>(wParam), &client, brush.Get());
             return 1;
         }
         case WM_MOUSEACTIVATE:

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/fixed_text.h"
+#include "common/win32_guards_win.h"
 #include "icons/icon_set_win.h"
 #include "icons/screen_win.h"
 #include "icons/settings_files.h"
@@ -18,25 +19,6 @@
 namespace {
 
 const SettingsReaders kShellReaders = {ReadString, ReadInt, ReadBool};
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-    bool Close() {
-        if (!IsOpen()) return true;
-        const bool closed = CloseHandle(handle_) != 0;
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 // The settings file of the last load when what was read is its backup, the
 // file itself being missing; empty once a save has put the file back.
@@ -79,7 +61,7 @@ std::wstring WithSuffix(const std::wstring& path, const char* asciiSuffix) {
 bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
     FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) return false;
+    if (!file) return false;
     DWORD written = 0;
     const DWORD size = static_cast<DWORD>(bytes.size());
     if (size != bytes.size()) return false;
@@ -94,7 +76,7 @@ bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
 bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
     FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) return false;
+    if (!file) return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 || size.QuadPart > 0x7FFFFFFF)
         return false;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "common/win32_guards_win.h"
 #include "plugin/plugin_info.h"
 
 // The full records, extension fields included, as the dialogs are called with.
@@ -18,39 +19,6 @@ constexpr char kCommandFilter[] =
     "Executables\0*.COM;*.EXE;*.BAT;*.CMD;*.VBS;*.VBE;*.JS;*.JSE;*.WSF;*.WSH\0";
 constexpr char kPictureFilter[] =
     "Extractable Icons\0*.EXE;*.ICO;*.ICL\0Image files\0*.BMP;*.GIF;*.JPG;*.TGA;*.PNG\0";
-
-// The shell's allocator, released when the guard goes.
-class ShellAllocator {
-public:
-    ShellAllocator() {
-        if (FAILED(SHGetMalloc(&allocator_))) allocator_ = nullptr;
-    }
-    ~ShellAllocator() {
-        if (allocator_) allocator_->Release();
-    }
-    ShellAllocator(const ShellAllocator&) = delete;
-    ShellAllocator& operator=(const ShellAllocator&) = delete;
-    IMalloc* get() const { return allocator_; }
-
-private:
-    IMalloc* allocator_ = nullptr;
-};
-
-// An item list from the folder browser, freed with the shell's allocator.
-class ItemList {
-public:
-    ItemList(IMalloc* allocator, LPITEMIDLIST items) : allocator_(allocator), items_(items) {}
-    ~ItemList() {
-        if (items_) allocator_->Free(items_);
-    }
-    ItemList(const ItemList&) = delete;
-    ItemList& operator=(const ItemList&) = delete;
-    LPITEMIDLIST get() const { return items_; }
-
-private:
-    IMalloc* allocator_;
-    LPITEMIDLIST items_;
-};
 
 }  // namespace
 
@@ -93,14 +61,13 @@ bool ChoosePictureFile(HWND owner, const char* initialDirectory, char (&path)[kP
 
 bool ChooseFolder(char (&path)[kPathBytes]) {
     path[0] = '\0';
-    ShellAllocator allocator;
-    if (!allocator.get()) return false;
     BROWSEINFOA browse = {};
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
-    ItemList chosen(allocator.get(), SHBrowseForFolderA(&browse));
-    if (!chosen.get()) return false;
+    // The folder browser's item list comes from the task allocator.
+    TaskMemory<LPITEMIDLIST> chosen(SHBrowseForFolderA(&browse));
+    if (!chosen) return false;
     char found[MAX_PATH] = {};
-    if (!SHGetPathFromIDListA(chosen.get(), found)) return false;
+    if (!SHGetPathFromIDListA(chosen.Get(), found)) return false;
     found[sizeof found - 1] = '\0';
     CopyText(path, found);
     return true;

@@ -4,7 +4,7 @@
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
 #include "window/caption_layout.h"
-#include "window/gdi_guards_win.h"
+#include "common/win32_guards_win.h"
 #include "window/wide_text_win.h"
 
 using namespace Gdiplus;

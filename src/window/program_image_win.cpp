@@ -2,24 +2,14 @@
 
 #include <windows.h>
 
-#include "window/gdi_guards_win.h"
+#include "common/win32_guards_win.h"
 #include "window/program_image.h"
-
-namespace {
-
-struct CloseFile {
-    void operator()(HANDLE file) const { CloseHandle(file); }
-};
-using FileHandle = Owned<HANDLE, CloseFile>;
-
-}  // namespace
 
 bool MayExtractIconsFrom(const char* path) {
     if (!path || !*path) return true;
-    const HANDLE opened = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) return true;
-    FileHandle file(opened);
+    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return true;
 
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return true;

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "plugin/plugin_state.h"
-#include "window/gdi_guards_win.h"
+#include "common/win32_guards_win.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

@@ -12,7 +12,7 @@
 #include "support/plugin_fixture.h"
 #include "support/render_support.h"
 #include "window/caption_layout.h"
-#include "window/gdi_guards_win.h"
+#include "common/win32_guards_win.h"
 #include "window/wide_text_win.h"
 
 using namespace Gdiplus;
