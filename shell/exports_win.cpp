@@ -27,18 +27,7 @@ extern "C" {
 
 HWND __cdecl GetKVWnd(void) { return MainWindow(); }
 
-const char* __cdecl ReadString(const char* file, const char* key, const char* defaultText) {
-    return RcReadString(file, key, defaultText);
-}
-int __cdecl ReadInt(const char* file, const char* key, int defaultValue) {
-    return RcReadInt(file, key, defaultValue);
-}
-bool __cdecl ReadBool(const char* file, const char* key, bool defaultValue) {
-    return RcReadBool(file, key, defaultValue);
-}
-COLORREF __cdecl ReadColor(const char* file, const char* key, const char* defaultText) {
-    return RcReadColor(file, key, defaultText);
-}
+// ReadString, ReadInt, ReadBool and ReadColor are in reader_exports_win.cpp.
 
 bool __cdecl FileExists(const char* path) {
     return path && *path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;

@@ -9,6 +9,7 @@
 #include "file_stamp_win.h"
 #include "plugin/host_api.h"
 #include "rc_store.h"
+#include "reader_exports_win.h"
 #include "tokenize.h"
 
 namespace {
@@ -163,6 +164,9 @@ void Fault(const char* name) {
     if (Host().fault) Host().fault(name ? name : "");
 }
 
+// The shell's own readers answer; each key passes the test's fault first.
+[[maybe_unused]] const bool kReadsObserved = (korvane::SetReadObserver(Fault), true);
+
 }  // namespace
 
 extern "C" {
@@ -181,22 +185,6 @@ HWND __cdecl GetKVWnd(void) {
     return host.window;
 }
 
-const char* __cdecl ReadString(const char* file, const char* key, const char* defaultText) {
-    Fault(key);
-    return RcReadString(file, key, defaultText);
-}
-int __cdecl ReadInt(const char* file, const char* key, int defaultValue) {
-    Fault(key);
-    return RcReadInt(file, key, defaultValue);
-}
-bool __cdecl ReadBool(const char* file, const char* key, bool defaultValue) {
-    Fault(key);
-    return RcReadBool(file, key, defaultValue);
-}
-COLORREF __cdecl ReadColor(const char* file, const char* key, const char* defaultText) {
-    Fault(key);
-    return RcReadColor(file, key, defaultText);
-}
 bool __cdecl FileExists(const char* path) {
     if (!path || !*path) return false;
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
