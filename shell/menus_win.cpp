@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/wide_text_win.h"
 #include "common/win32_guards_win.h"
 #include "shell_win.h"
 
@@ -66,10 +67,8 @@ void FillMenu(HMENU target, const PopupMenu& menu, std::vector<PopupItem>& picks
 // --- the question box, a dialog template built in memory ---
 
 void PushText(std::vector<WORD>& words, const std::string& text) {
-    int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::vector<wchar_t> wide(units > 0 ? units : 1, L'\0');
-    if (units > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), units);
-    for (wchar_t unit : wide) words.push_back(static_cast<WORD>(unit));
+    for (wchar_t unit : WideText(text.c_str())) words.push_back(static_cast<WORD>(unit));
+    words.push_back(0);
 }
 
 void PushDword(std::vector<WORD>& words, DWORD value) {

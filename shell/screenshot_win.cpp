@@ -3,8 +3,7 @@
 #include <windows.h>
 #include <gdiplus.h>
 
-#include <vector>
-
+#include "common/wide_text_win.h"
 #include "common/win32_guards_win.h"
 
 namespace korvane {
@@ -51,11 +50,9 @@ bool SaveScreenPng(const char* path) {
         Gdiplus::Ok) {
         return false;
     }
-    int wideUnits = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-    if (wideUnits <= 0) return false;
-    std::vector<wchar_t> widePath(wideUnits);
-    MultiByteToWideChar(CP_ACP, 0, path, -1, widePath.data(), wideUnits);
-    return Gdiplus::DllExports::GdipSaveImageToFile(image.Get(), widePath.data(), &kPngEncoder,
+    const std::wstring widePath = WideText(path);
+    if (widePath.empty()) return false;
+    return Gdiplus::DllExports::GdipSaveImageToFile(image.Get(), widePath.c_str(), &kPngEncoder,
                                                     nullptr) == Gdiplus::Ok;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "common/wide_text_win.h"
 #include "plugin/host_api.h"
 #include "screenshot_win.h"
 #include "script_line.h"
@@ -159,15 +160,11 @@ void SendKey(unsigned virtualKey, bool up) {
 }
 
 void TypeText(const std::string& text) {
-    int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (units <= 1) return;
-    std::vector<wchar_t> wide(units);
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), units);
-    for (int i = 0; i + 1 < units; ++i) {
+    for (wchar_t unit : WideText(text.c_str())) {
         INPUT inputs[2] = {};
         for (int half = 0; half < 2; ++half) {
             inputs[half].type = INPUT_KEYBOARD;
-            inputs[half].ki.wScan = wide[i];
+            inputs[half].ki.wScan = unit;
             inputs[half].ki.dwFlags = KEYEVENTF_UNICODE | (half ? KEYEVENTF_KEYUP : 0);
         }
         SendInput(2, inputs, sizeof(INPUT));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/fixed_text.h"
+#include "common/wide_text_win.h"
 #include "common/win32_guards_win.h"
 #include "icons/icon_set_win.h"
 #include "icons/screen_win.h"
@@ -38,10 +39,8 @@ const char* SettingsReadPath() {
 // The narrow path as a full wide path with the long-path prefix, so that the
 // names beside it work past MAX_PATH; empty when it cannot be converted.
 std::wstring WideFullPath(const char* path) {
-    const int units = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-    if (units <= 1) return {};
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    if (MultiByteToWideChar(CP_ACP, 0, path, -1, &wide[0], units) != units) return {};
+    const std::wstring wide = WideText(path);
+    if (wide.empty()) return {};
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return {};
     std::wstring full(needed, L'\0');

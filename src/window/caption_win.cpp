@@ -5,7 +5,7 @@
 #include "plugin/plugin_state.h"
 #include "window/caption_layout.h"
 #include "common/win32_guards_win.h"
-#include "window/wide_text_win.h"
+#include "common/wide_text_win.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

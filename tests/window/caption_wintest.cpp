@@ -13,7 +13,7 @@
 #include "support/render_support.h"
 #include "window/caption_layout.h"
 #include "common/win32_guards_win.h"
-#include "window/wide_text_win.h"
+#include "common/wide_text_win.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

@@ -1,8 +1,18 @@
-#include "window/wide_text_win.h"
+#include "common/wide_text_win.h"
 
 #include <windows.h>
 
 #include <vector>
+
+std::wstring WideText(const char* text) {
+    if (!text) return {};
+    const int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (units <= 1) return {};
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], units) != units) return {};
+    wide.resize(static_cast<std::size_t>(units - 1));
+    return wide;
+}
 
 int ToWideText(const char* text, wchar_t* destination, std::size_t capacityUnits) {
     if (!destination || capacityUnits == 0) return 0;
