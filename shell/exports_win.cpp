@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/fixed_text.h"
+#include "common/int_rect_win.h"
 #include "geometry.h"
 #include "menus_win.h"
 #include "plugin/host_api.h"
@@ -111,8 +112,7 @@ void __cdecl SnapWindowToEdge(WINDOWPOS* position, LPARAM distance, UINT flags) 
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoA(MonitorFromRect(&proposed, MONITOR_DEFAULTTONEAREST), &monitor)) return;
     const RECT& edges = (flags & 1) ? monitor.rcMonitor : monitor.rcWork;
-    Box area{edges.left, edges.top, edges.right, edges.bottom};
-    SnapToAreaEdges(position->x, position->y, size, area, static_cast<int>(distance));
+    SnapToAreaEdges(position->x, position->y, size, FromRect(edges), static_cast<int>(distance));
 }
 
 }  // extern "C"

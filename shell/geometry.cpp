@@ -17,13 +17,13 @@ int SnapSpan(int start, int length, int areaStart, int areaEnd, int distance) {
 
 }  // namespace
 
-void SnapToAreaEdges(int& x, int& y, Extent size, const Box& area, int distance) {
+void SnapToAreaEdges(int& x, int& y, Extent size, const IntRect& area, int distance) {
     if (distance < 0) return;
     x = SnapSpan(x, size.width, area.left, area.right, distance);
     y = SnapSpan(y, size.height, area.top, area.bottom, distance);
 }
 
-SlitLayout LayOutSlit(const std::vector<Extent>& children, const Box& area) {
+SlitLayout LayOutSlit(const std::vector<Extent>& children, const IntRect& area) {
     SlitLayout layout;
     if (children.empty()) return layout;
     int widest = 0;
@@ -35,7 +35,7 @@ SlitLayout LayOutSlit(const std::vector<Extent>& children, const Box& area) {
     const int slitWidth = widest + 2 * kSlitMargin;
     int top = kSlitMargin;
     for (const Extent& child : children) {
-        Box box;
+        IntRect box;
         box.left = (slitWidth - child.width) / 2;
         box.top = top;
         box.right = box.left + child.width;

@@ -4,13 +4,9 @@
 
 #include <vector>
 
-namespace korvane {
+#include "common/int_rect.h"
 
-struct Box {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
+namespace korvane {
 
 struct Extent {
     int width = 0, height = 0;
@@ -20,12 +16,12 @@ struct Extent {
 // the gap to that edge is at most distance pixels. Left beats right and top
 // beats bottom when a window is close to both (it is nearly as big as the
 // area). A negative distance snaps nothing.
-void SnapToAreaEdges(int& x, int& y, Extent size, const Box& area, int distance);
+void SnapToAreaEdges(int& x, int& y, Extent size, const IntRect& area, int distance);
 
 // Where the slit stands and where each docked window goes inside it.
 struct SlitLayout {
-    Box slit;                   // in screen coordinates; empty when nothing is docked
-    std::vector<Box> children;  // in the slit's client coordinates, in docking order
+    IntRect slit;                   // in screen coordinates; empty when nothing is docked
+    std::vector<IntRect> children;  // in the slit's client coordinates, in docking order
 };
 
 // Pixels between the slit's edge and its windows, and between two windows.
@@ -34,6 +30,6 @@ constexpr int kSlitMargin = 2;
 // Stacks the windows top to bottom, each centred across the slit, and makes
 // the slit just big enough for them: it stands against the right edge of area,
 // centred from top to bottom (clamped to the top of area when taller).
-SlitLayout LayOutSlit(const std::vector<Extent>& children, const Box& area);
+SlitLayout LayOutSlit(const std::vector<Extent>& children, const IntRect& area);
 
 }  // namespace korvane

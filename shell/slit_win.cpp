@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/int_rect_win.h"
 #include "common/win32_guards_win.h"
 #include "geometry.h"
 #include "plugin/host_api.h"
@@ -42,9 +43,9 @@ void LayOut(HWND slit) {
     }
     RECT work;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    SlitLayout layout = LayOutSlit(sizes, Box{work.left, work.top, work.right, work.bottom});
+    SlitLayout layout = LayOutSlit(sizes, FromRect(work));
     for (std::size_t i = 0; i < docked.size(); ++i) {
-        const Box& box = layout.children[i];
+        const IntRect& box = layout.children[i];
         SetWindowPos(docked[i].window, nullptr, box.left, box.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }

@@ -5,11 +5,10 @@
 
 #include <cstdint>
 
-// The virtual screen, spanning every monitor: left and top inclusive, right
-// and bottom exclusive.
-struct ScreenRect {
-    int32_t left, top, right, bottom;
-};
+#include "common/int_rect.h"
+
+// The virtual screen, spanning every monitor.
+using ScreenRect = IntRect;
 
 struct ShownPlace {
     int32_t x, y;

@@ -4,11 +4,10 @@
 
 namespace {
 
-using korvane::Box;
 using korvane::Extent;
 
 // A 1024 x 738 work area (a task bar of 30 pixels below), a 40 x 40 window.
-constexpr Box kWorkArea = {0, 0, 1024, 738};
+constexpr IntRect kWorkArea = {0, 0, 1024, 738};
 
 TEST(SnapToAreaEdges, MovesOntoEdgesWithinTheDistance) {
     struct Case {
@@ -37,7 +36,7 @@ TEST(SnapToAreaEdges, MovesOntoEdgesWithinTheDistance) {
 }
 
 TEST(SnapToAreaEdges, AreaAwayFromTheOriginAndOddDistances) {
-    const Box secondMonitor = {1024, 0, 2304, 1024};
+    const IntRect secondMonitor = {1024, 0, 2304, 1024};
     int x = 1030, y = 1024 - 32 - 2;
     korvane::SnapToAreaEdges(x, y, Extent{32, 32}, secondMonitor, 10);
     EXPECT_EQ(x, 1024);
@@ -51,7 +50,7 @@ TEST(SnapToAreaEdges, AreaAwayFromTheOriginAndOddDistances) {
 }
 
 TEST(LayOutSlit, StacksWindowsAgainstTheRightEdgeAndFitsThem) {
-    const Box area = {0, 0, 1024, 768};
+    const IntRect area = {0, 0, 1024, 768};
     korvane::SlitLayout layout =
         korvane::LayOutSlit({Extent{40, 40}, Extent{30, 30}, Extent{50, 50}}, area);
     const int m = korvane::kSlitMargin;
@@ -60,7 +59,7 @@ TEST(LayOutSlit, StacksWindowsAgainstTheRightEdgeAndFitsThem) {
     EXPECT_EQ(layout.slit.Height(), 120 + 4 * m);
     EXPECT_EQ(layout.slit.top, (768 - layout.slit.Height()) / 2);
     ASSERT_EQ(layout.children.size(), 3u);
-    const Box expected[] = {
+    const IntRect expected[] = {
         {(54 - 40) / 2, m, (54 - 40) / 2 + 40, m + 40},
         {(54 - 30) / 2, 2 * m + 40, (54 - 30) / 2 + 30, 2 * m + 70},
         {m, 3 * m + 70, m + 50, 3 * m + 120},
@@ -75,9 +74,9 @@ TEST(LayOutSlit, StacksWindowsAgainstTheRightEdgeAndFitsThem) {
 }
 
 TEST(LayOutSlit, EmptyAndTallerThanTheArea) {
-    EXPECT_EQ(korvane::LayOutSlit({}, Box{0, 0, 800, 600}).slit.Width(), 0);
+    EXPECT_EQ(korvane::LayOutSlit({}, IntRect{0, 0, 800, 600}).slit.Width(), 0);
     std::vector<Extent> many(20, Extent{36, 36});
-    korvane::SlitLayout layout = korvane::LayOutSlit(many, Box{0, 100, 800, 600});
+    korvane::SlitLayout layout = korvane::LayOutSlit(many, IntRect{0, 100, 800, 600});
     EXPECT_EQ(layout.slit.top, 100);  // starts at the top of the area, not above it
     EXPECT_EQ(layout.children.back().bottom + korvane::kSlitMargin, layout.slit.Height());
 }
