@@ -8,6 +8,7 @@
 #include "icons/icon_set_win.h"
 #include "plugin/plugin_state.h"
 #include "support/plugin_fixture.h"
+#include "support/win_test_helpers_win.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ protected:
         return entry;
     }
 };
-
-RECT WindowRect(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return rect;
-}
 
 LONG ExStyle(HWND window) { return GetWindowLongA(window, GWL_EXSTYLE); }
 

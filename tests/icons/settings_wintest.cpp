@@ -11,6 +11,7 @@
 #include "plugin/plugin_state.h"
 #include "rc_store.h"
 #include "support/plugin_fixture.h"
+#include "support/win_test_helpers_win.h"
 
 namespace {
 
@@ -110,12 +111,6 @@ const char kRichFile[] =
 std::string Icon(int number, const std::string& cmd, const std::string& more = "") {
     const std::string prefix = "quillet.icon" + std::to_string(number) + ".";
     return prefix + "cmd: " + cmd + "\r\n" + more;
-}
-
-RECT WindowRect(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return rect;
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {

@@ -15,6 +15,7 @@
 #include "plugin/texture_item.h"
 #include "rc_store.h"
 #include "support/plugin_fixture.h"
+#include "support/win_test_helpers_win.h"
 
 // Live blocks of the texture record's size, so that a test can see how many
 // records exist. Nothing else in these tests allocates exactly 304 bytes.
@@ -64,12 +65,6 @@ void operator delete(void* block, const std::nothrow_t&) noexcept { operator del
 namespace {
 
 using Style = PluginTest;
-
-RECT WindowRect(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return rect;
-}
 
 TEST_F(Style, EveryKeyMissingGivesTheDefaults) {
     ASSERT_EQ(Start(), 0);  // no style file at all

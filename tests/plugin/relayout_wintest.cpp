@@ -20,11 +20,7 @@ LRESULT Drop(const std::string& path) {
 }
 
 void SendEnter(bool down) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = VK_RETURN;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof input);
+    Inject({KeyInput(VK_RETURN, !down)});
     PumpMessages();
 }
 

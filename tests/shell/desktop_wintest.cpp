@@ -10,6 +10,7 @@
 
 #include "desktop_win.h"
 #include "shell_win.h"
+#include "support/win_test_helpers_win.h"
 
 namespace {
 
@@ -18,18 +19,6 @@ constexpr char kIconClass[] = "DesktopTestIcon";
 LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCHITTEST) return HTCAPTION;
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void Pump(DWORD forMs) {
-    const DWORD start = GetTickCount();
-    do {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        Sleep(10);
-    } while (GetTickCount() - start < forMs);
 }
 
 // True when the window comes after every one of the others in the z-order.
@@ -45,16 +34,6 @@ bool IsBelowAll(HWND window, const std::vector<HWND>& others) {
         if (!found) return false;
     }
     return true;
-}
-
-INPUT MouseAt(DWORD buttons, POINT point) {
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = (point.x * 65536 + width - 1) / width;
-    input.mi.dy = (point.y * 65536 + height - 1) / height;
-    input.mi.dwFlags = buttons | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    return input;
 }
 
 class DesktopZOrder : public ::testing::Test {
@@ -82,7 +61,7 @@ protected:
                                     GetModuleHandleA(nullptr), nullptr);
         ShowWindow(slit, SW_SHOWNOACTIVATE);
         windows.push_back(slit);
-        Pump(200);
+        PumpFor(200);
         ASSERT_TRUE(IsBelowAll(desktop, windows));
     }
 
@@ -91,7 +70,7 @@ protected:
         DestroyWindow(desktop);
         korvane::Shell().desktopWindow = nullptr;
         UnregisterClassA("KorvaneDesktop", GetModuleHandleA(nullptr));
-        Pump(50);
+        PumpFor(50);
     }
 
     HWND desktop = nullptr;
@@ -100,15 +79,13 @@ protected:
 
 TEST_F(DesktopZOrder, StaysBelowWhenClicked) {
     const POINT empty{400, 500};
-    std::vector<INPUT> inputs = {MouseAt(0, empty), MouseAt(MOUSEEVENTF_LEFTDOWN, empty),
-                                 MouseAt(MOUSEEVENTF_LEFTUP, empty)};
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    Pump(300);
+    ClickAt(empty);
+    PumpFor(300);
     EXPECT_TRUE(IsBelowAll(desktop, windows));
     // Activated as the system might, it still goes to the bottom.
     SetForegroundWindow(desktop);
     SetActiveWindow(desktop);
-    Pump(300);
+    PumpFor(300);
     EXPECT_TRUE(IsBelowAll(desktop, windows));
 }
 
@@ -120,9 +97,9 @@ TEST_F(DesktopZOrder, StaysBelowWhenADialogCloses) {
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ShowWindow(dialog, SW_SHOW);
     SetForegroundWindow(dialog);
-    Pump(300);
+    PumpFor(300);
     DestroyWindow(dialog);
-    Pump(500);
+    PumpFor(500);
     EXPECT_TRUE(IsBelowAll(desktop, windows));
 }
 
@@ -138,7 +115,7 @@ TEST_F(DesktopZOrder, StaysBelowWhenAnotherProgramsWindowCloses) {
     HWND other = nullptr;
     const DWORD start = GetTickCount();
     while (!other && GetTickCount() - start < 30000) {
-        Pump(100);
+        PumpFor(100);
         for (HWND window = FindWindowA(nullptr, nullptr); window;
              window = GetWindow(window, GW_HWNDNEXT)) {
             DWORD owner = 0;
@@ -151,12 +128,12 @@ TEST_F(DesktopZOrder, StaysBelowWhenAnotherProgramsWindowCloses) {
     }
     ASSERT_TRUE(other) << "the other program showed no window";
     SetForegroundWindow(other);
-    Pump(300);
+    PumpFor(300);
     PostMessageA(other, WM_CLOSE, 0, 0);
     WaitForSingleObject(process.hProcess, 30000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    Pump(500);
+    PumpFor(500);
     EXPECT_TRUE(IsBelowAll(desktop, windows));
 }
 

@@ -13,6 +13,7 @@
 #include "plugin/host_api.h"
 #include "popup_menu.h"
 #include "shell_win.h"
+#include "support/win_test_helpers_win.h"
 
 namespace {
 
@@ -194,13 +195,7 @@ TEST_F(ShellMenu, EscapeOrAClickElsewhereBroadcastsNothing) {
     auto clickFarAway = [] {
         HWND open = OpenMenuWindow();
         if (!open || !IsWindowVisible(open)) return false;
-        INPUT inputs[3] = {};
-        inputs[0].type = inputs[1].type = inputs[2].type = INPUT_MOUSE;
-        inputs[0].mi.dx = 65535, inputs[0].mi.dy = 65535;
-        inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(3, inputs, sizeof(INPUT));
+        ClickAt(POINT{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1});
         return true;
     };
     auto closed = [] { return OpenMenuWindow() == nullptr || !IsWindowVisible(OpenMenuWindow()); };

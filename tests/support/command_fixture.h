@@ -91,12 +91,6 @@ protected:
 
     static bool Invalidated(HWND window) { return GetUpdateRect(window, nullptr, FALSE) != 0; }
 
-    static RECT WindowRect(HWND window) {
-        RECT rect{};
-        GetWindowRect(window, &rect);
-        return rect;
-    }
-
     static LONG ExStyle(HWND window) { return GetWindowLongA(window, GWL_EXSTYLE); }
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/win_test_helpers_win.h"
+
 struct Menu;
 
 struct FakeMenuItem {
@@ -83,10 +85,6 @@ struct TempFolder {
 void WriteTextFile(const std::string& path, const std::string& text);
 std::string ReadTextFile(const std::string& path);
 bool FileExistsOnDisk(const std::string& path);
-
-// Dispatches the messages of this thread until none has come for a short
-// quiet spell, within a time budget of a second.
-void PumpMessages();
 
 // The directory of the running test program, with its closing backslash.
 std::string ProgramDirectory();

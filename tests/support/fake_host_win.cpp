@@ -129,27 +129,6 @@ bool FileExistsOnDisk(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void PumpMessages() {
-    // Until the queue has stayed empty for a quiet spell, so that the messages
-    // that follow from the dispatched ones (some through the X server) are
-    // handled too, and never beyond the budget: a window that keeps posting
-    // cannot hold the test.
-    constexpr DWORD kQuietMs = 10;
-    constexpr DWORD kBudgetMs = 1000;
-    const DWORD start = GetTickCount();
-    MSG message;
-    for (;;) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        const DWORD spent = GetTickCount() - start;
-        if (spent >= kBudgetMs) break;
-        const DWORD wait = kBudgetMs - spent < kQuietMs ? kBudgetMs - spent : kQuietMs;
-        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT) == WAIT_TIMEOUT) break;
-    }
-}
-
 const FakeMenuItem* FindMenuItem(const Menu* menu, const std::string& label) {
     if (!menu) return nullptr;
     for (const FakeMenuItem& item : menu->items) {

@@ -14,6 +14,7 @@
 #include "plugin/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "support/render_support.h"
+#include "support/win_test_helpers_win.h"
 #include "window/hover_win.h"
 #include "window/icon_window_win.h"
 #include "window/render_win.h"
@@ -45,37 +46,6 @@ void RecordAndPaint(HWND window, const IconEntry& entry) {
 std::vector<unsigned> g_menus;
 void RecordMenu(unsigned index) { g_menus.push_back(index); }
 
-INPUT MouseAt(DWORD buttons, POINT point) {
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = (point.x * 65536 + width - 1) / width;
-    input.mi.dy = (point.y * 65536 + height - 1) / height;
-    input.mi.dwFlags = buttons | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    return input;
-}
-void Inject(std::vector<INPUT> inputs) {
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-INPUT KeyInput(WORD key, bool release) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
-// Pumps until the condition holds or a generous budget runs out.
-template <typename Condition>
-bool PumpUntil(Condition condition, DWORD budgetMs = 8000) {
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > budgetMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        PumpMessages();
-    }
-    return true;
-}
 // Lets pending input and repaints arrive.
 void Settle(DWORD ms = 400) {
     const DWORD start = GetTickCount();
@@ -87,16 +57,9 @@ void MoveTo(POINT point) {
     PumpMessages();
 }
 
-POINT CentreOf(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
 // A plate pixel near the top left corner, away from the pointer.
 uint32_t PlatePixel(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
+    const RECT rect = WindowRect(window);
     return ReadScreen(RECT{rect.left + 4, rect.top + 4, rect.left + 5, rect.top + 5}).At(0, 0) |
            0xFF000000u;
 }

@@ -12,6 +12,7 @@
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
 #include "support/plugin_fixture.h"
+#include "support/win_test_helpers_win.h"
 #include "window/icon_window_win.h"
 
 namespace {
@@ -56,47 +57,6 @@ int RecordCheck(char letter) {
 
 // --- input ---------------------------------------------------------------
 
-INPUT MouseAt(DWORD buttons, POINT point) {
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = (point.x * 65536 + width - 1) / width;
-    input.mi.dy = (point.y * 65536 + height - 1) / height;
-    input.mi.dwFlags = buttons | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    return input;
-}
-
-INPUT KeyInput(WORD virtualKey, bool release) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtualKey;
-    input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
-void Inject(std::vector<INPUT> inputs) {
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// Holds keys down for the lifetime of the object, so a failing test never
-// leaves them pressed for the next.
-struct HeldKeys {
-    explicit HeldKeys(std::vector<WORD> held) : keys(std::move(held)) {
-        std::vector<INPUT> inputs;
-        for (WORD key : keys) inputs.push_back(KeyInput(key, false));
-        Inject(inputs);
-    }
-    ~HeldKeys() {
-        std::vector<INPUT> inputs;
-        for (WORD key : keys) inputs.push_back(KeyInput(key, true));
-        Inject(inputs);
-        PumpMessages();
-    }
-    HeldKeys(const HeldKeys&) = delete;
-    HeldKeys& operator=(const HeldKeys&) = delete;
-    std::vector<WORD> keys;
-};
-
 std::vector<WORD> KeysFor(bool ctrl, bool shift) {
     std::vector<WORD> keys;
     if (ctrl) keys.push_back(VK_CONTROL);
@@ -104,30 +64,10 @@ std::vector<WORD> KeysFor(bool ctrl, bool shift) {
     return keys;
 }
 
-POINT CentreOf(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-RECT WindowRect(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
 // Presses and releases a button on the window's centre, once or twice in quick
 // succession (a double click).
 void Click(HWND window, int clicks, bool right = false) {
-    const POINT at = CentreOf(window);
-    const DWORD down = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-    const DWORD up = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-    std::vector<INPUT> inputs = {MouseAt(0, at)};
-    for (int i = 0; i < clicks; ++i) {
-        inputs.push_back(MouseAt(down, at));
-        inputs.push_back(MouseAt(up, at));
-    }
-    Inject(inputs);
+    ClickAt(CentreOf(window), clicks, right);
     PumpMessages();
 }
 

@@ -29,8 +29,7 @@ const char kSavedOnALargeScreen[] =
     "quillet.icon2.y: 120\r\n";
 
 POINT TopLeft(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
+    const RECT rect = WindowRect(window);
     return POINT{rect.left, rect.top};
 }
 

@@ -1,0 +1,95 @@
+#include "support/win_test_helpers_win.h"
+
+#include <utility>
+
+RECT WindowRect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+POINT CentreOf(HWND window) {
+    const RECT rect = WindowRect(window);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+INPUT MouseAt(DWORD buttons, POINT point) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (point.x * 65536 + width - 1) / width;
+    input.mi.dy = (point.y * 65536 + height - 1) / height;
+    input.mi.dwFlags = buttons | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
+INPUT KeyInput(WORD virtualKey, bool release) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+void Inject(std::vector<INPUT> inputs) {
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void ClickAt(POINT at, int clicks, bool right) {
+    const DWORD down = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    const DWORD up = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    std::vector<INPUT> inputs = {MouseAt(0, at)};
+    for (int i = 0; i < clicks; ++i) {
+        inputs.push_back(MouseAt(down, at));
+        inputs.push_back(MouseAt(up, at));
+    }
+    Inject(inputs);
+}
+
+HeldKeys::HeldKeys(std::vector<WORD> keys) : keys_(std::move(keys)) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys_) inputs.push_back(KeyInput(key, false));
+    Inject(inputs);
+}
+
+HeldKeys::~HeldKeys() {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys_) inputs.push_back(KeyInput(key, true));
+    Inject(inputs);
+    PumpMessages();
+}
+
+void PumpMessages() {
+    // Until the queue has stayed empty for a quiet spell, so that the messages
+    // that follow from the dispatched ones (some through the X server) are
+    // handled too, and never beyond the budget: a window that keeps posting
+    // cannot hold the test.
+    constexpr DWORD kQuietMs = 10;
+    constexpr DWORD kBudgetMs = 1000;
+    const DWORD start = GetTickCount();
+    MSG message;
+    for (;;) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= kBudgetMs) break;
+        const DWORD wait = kBudgetMs - spent < kQuietMs ? kBudgetMs - spent : kQuietMs;
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT) == WAIT_TIMEOUT) break;
+    }
+}
+
+void PumpFor(DWORD ms) {
+    const DWORD start = GetTickCount();
+    do {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= ms) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - spent < 10 ? ms - spent : 10, QS_ALLINPUT);
+    } while (GetTickCount() - start < ms);
+}

@@ -1,0 +1,59 @@
+// Helpers of the tests that run under Wine: where a window stands, input as a
+// user's hand gives it (moves, clicks, held keys, through SendInput), and
+// pumps of this thread's message queue that never wait past a time budget.
+// Linked by the plugin's tests and the stand-in shell's alike.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+// --- windows ---------------------------------------------------------------
+
+RECT WindowRect(HWND window);
+POINT CentreOf(HWND window);
+
+// --- input -----------------------------------------------------------------
+
+// A mouse event at a screen point, with the given button flags (0 for a move).
+INPUT MouseAt(DWORD buttons, POINT point);
+INPUT KeyInput(WORD virtualKey, bool release);
+void Inject(std::vector<INPUT> inputs);
+// Presses and releases the left (or right) button at the point, once or twice
+// in quick succession (a double click), after moving there.
+void ClickAt(POINT at, int clicks = 1, bool right = false);
+
+// Holds keys down for the lifetime of the object, so a failing test never
+// leaves them pressed for the next; the release is pumped through.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::vector<WORD> keys);
+    ~HeldKeys();
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    std::vector<WORD> keys_;
+};
+
+// --- pumping ---------------------------------------------------------------
+
+// Dispatches the messages of this thread until none has come for a short
+// quiet spell, within a time budget of a second.
+void PumpMessages();
+
+// Pumps until the condition holds or a generous budget runs out; false then.
+template <typename Condition>
+bool PumpUntil(Condition condition, DWORD budgetMs = 8000) {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > budgetMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        PumpMessages();
+    }
+    return true;
+}
+
+// Dispatches messages for the whole time given, so that pending input and
+// repaints arrive.
+void PumpFor(DWORD ms);
