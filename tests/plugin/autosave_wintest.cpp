@@ -38,22 +38,14 @@ bool Has(const std::string& text, const std::string& line) {
     return text.find(line + "\r\n") != std::string::npos;
 }
 
-// Lets the plugin's timers run until the condition holds, within a generous
-// budget for a loaded machine.
-bool PumpUntil(const std::function<bool()>& done, DWORD budgetMs = 15000) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > budgetMs) return false;
-        PumpMessages();
-        Sleep(10);
-    }
-    return true;
-}
+// How long the plugin's timers get to bring about what a test waits for: a
+// generous budget for a loaded machine.
+constexpr DWORD kTimersBudgetMs = 15000;
 
 // Lets the file be looked at this many more times.
 bool PumpChecks(int checks) {
     const int until = SettingsFileCounters().checks + checks;
-    return PumpUntil([until] { return SettingsFileCounters().checks >= until; });
+    return PumpUntil([until] { return SettingsFileCounters().checks >= until; }, kTimersBudgetMs);
 }
 
 int Saves() { return SettingsFileCounters().saves; }
@@ -122,7 +114,7 @@ TEST_F(AutosaveTest, ABurstOfChangesIsOneSaveAfterTheLastOfThem) {
         c.burst();
         EXPECT_EQ(Saves(), 0);
         EXPECT_EQ(OnDisk(), original);
-        ASSERT_TRUE(PumpUntil([] { return Saves() >= 1; }));
+        ASSERT_TRUE(PumpUntil([] { return Saves() >= 1; }, kTimersBudgetMs));
         EXPECT_TRUE(Has(OnDisk(), c.savedLine)) << OnDisk();
         // The backup is the file from before the burst: no save came between.
         EXPECT_EQ(ReadTextFile(path + ".bak"), original);
@@ -151,13 +143,13 @@ TEST_F(AutosaveTest, NothingIsWrittenWhileNothingChanges) {
 TEST_F(AutosaveTest, AHandEditIsLoadedAndALaterMoveIsSavedOnTopOfIt) {
     StartWith(FileWith({{"One", 100, 100}}));
     WriteTextFile(path, FileWith({{"Edited", 100, 100}, {"Added", 300, 200}}));
-    ASSERT_TRUE(PumpUntil([] { return Loads() >= 1; }));
+    ASSERT_TRUE(PumpUntil([] { return Loads() >= 1; }, kTimersBudgetMs));
     ASSERT_EQ(g_icons.size(), 2u);
     EXPECT_STREQ(g_icons[0].caption, "Edited");
     EXPECT_EQ(Saves(), 0);
 
     UserDrag(0, 150, 160, 4);
-    ASSERT_TRUE(PumpUntil([] { return Saves() >= 1; }));
+    ASSERT_TRUE(PumpUntil([] { return Saves() >= 1; }, kTimersBudgetMs));
     const std::string saved = OnDisk();
     EXPECT_TRUE(Has(saved, "quillet.icon1.caption: Edited")) << saved;
     EXPECT_TRUE(Has(saved, "quillet.icon1.x: 150")) << saved;
@@ -172,7 +164,7 @@ TEST_F(AutosaveTest, AnEditorsWriteInTwoStepsIsReadOnlyOnceWhole) {
     Sleep(300);
     const std::string whole = FileWith({{"Whole", 100, 100}, {"Two", 200, 100}, {"Three", 300, 100}});
     WriteTextFile(path, whole);
-    ASSERT_TRUE(PumpUntil([] { return Loads() >= 1; }));
+    ASSERT_TRUE(PumpUntil([] { return Loads() >= 1; }, kTimersBudgetMs));
     PumpChecks(2);
     EXPECT_EQ(Loads(), 1);
     ASSERT_EQ(g_icons.size(), 3u);
@@ -186,7 +178,7 @@ TEST_F(AutosaveTest, AnUnseenEditWinsOverPendingChangesAndOverTheUnloadSave) {
     Command("@Quillet Cap 0 Mine");
     const std::string edit = FileWith({{"Theirs", 120, 100}});
     WriteTextFile(path, edit);
-    ASSERT_TRUE(PumpUntil([] { return Loads() >= 1; }));
+    ASSERT_TRUE(PumpUntil([] { return Loads() >= 1; }, kTimersBudgetMs));
     EXPECT_STREQ(g_icons[0].caption, "Theirs");
     EXPECT_EQ(OnDisk(), edit);
     Stop();
@@ -215,7 +207,7 @@ TEST_F(AutosaveTest, AVanishedOrEmptiedFileRemovesNoIconAndTheNextChangeWritesIt
         EXPECT_EQ(g_icons.size(), 2u);
         EXPECT_EQ(Loads(), 0);
         Command("@Quillet Cap 1 Changed");
-        ASSERT_TRUE(PumpUntil([] { return Saves() >= 1; }));
+        ASSERT_TRUE(PumpUntil([] { return Saves() >= 1; }, kTimersBudgetMs));
         const std::string saved = OnDisk();
         EXPECT_TRUE(Has(saved, "quillet.icon1.caption: One")) << saved;
         EXPECT_TRUE(Has(saved, "quillet.icon2.caption: Changed")) << saved;

@@ -16,18 +16,6 @@ int CountCheck(char) {
     return 1;
 }
 
-// Pumps until the condition holds or a generous budget runs out.
-template <typename Condition>
-bool PumpUntil(Condition condition, DWORD budgetMs = 8000) {
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > budgetMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        PumpMessages();
-    }
-    return true;
-}
-
 class GlobalLook : public CommandTest {
 protected:
     void TearDown() override {
