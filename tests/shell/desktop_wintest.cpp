@@ -40,25 +40,19 @@ class DesktopZOrder : public ::testing::Test {
 protected:
     void SetUp() override {
         korvane::Shell().instance = GetModuleHandleA(nullptr);
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = IconProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        windowClass.lpszClassName = kIconClass;
-        RegisterClassA(&windowClass);
+        RegisterTestClass(kIconClass, IconProc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         desktop = korvane::CreateDesktopWindow();
         ASSERT_TRUE(desktop);
         // Icon windows as the plugin makes them, and a stand-in for the slit.
         for (int i = 0; i < 3; ++i) {
-            HWND icon = CreateWindowExA(WS_EX_TOOLWINDOW, kIconClass, nullptr, WS_POPUP,
-                                        100 + 60 * i, 100, 40, 40, nullptr, nullptr,
-                                        GetModuleHandleA(nullptr), nullptr);
+            const int left = 100 + 60 * i;
+            HWND icon = CreateTestWindow(kIconClass, IconProc, WS_EX_TOOLWINDOW, WS_POPUP,
+                                         RECT{left, 100, left + 40, 140});
             ShowWindow(icon, SW_SHOWNOACTIVATE);
             windows.push_back(icon);
         }
-        HWND slit = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kIconClass, "slit", WS_POPUP,
-                                    600, 100, 50, 200, nullptr, nullptr,
-                                    GetModuleHandleA(nullptr), nullptr);
+        HWND slit = CreateTestWindow(kIconClass, IconProc, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WS_POPUP,
+                                     RECT{600, 100, 650, 300}, "slit");
         ShowWindow(slit, SW_SHOWNOACTIVATE);
         windows.push_back(slit);
         PumpFor(200);
@@ -92,9 +86,9 @@ TEST_F(DesktopZOrder, StaysBelowWhenClicked) {
 TEST_F(DesktopZOrder, StaysBelowWhenADialogCloses) {
     // A window of this program that takes the activation, then goes, as a
     // colour dialog or message box does.
-    HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, kIconClass, "dialog",
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU, 300, 300, 200, 150,
-                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND dialog = CreateTestWindow(kIconClass, IconProc, WS_EX_DLGMODALFRAME,
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU, RECT{300, 300, 500, 450},
+                                   "dialog");
     ShowWindow(dialog, SW_SHOW);
     SetForegroundWindow(dialog);
     PumpFor(300);

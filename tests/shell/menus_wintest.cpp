@@ -79,13 +79,7 @@ std::function<bool()> Answer(const char* text, bool cancel = false) {
 class ShellMenu : public ::testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = ListenerProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "MenuListener";
-        RegisterClassA(&windowClass);
-        listener_ = CreateWindowExA(0, "MenuListener", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                    windowClass.hInstance, nullptr);
+        listener_ = CreateTestWindow("MenuListener", ListenerProc);
         SendMessageA(korvane::MainWindow(), HOST_REGISTER_MESSAGES,
                      reinterpret_cast<WPARAM>(listener_), reinterpret_cast<LPARAM>(kBroadcasts));
         g_heard.clear();

@@ -13,6 +13,7 @@
 #include "plugin/host_api.h"
 #include "shell_win.h"
 #include "slit_win.h"
+#include "support/win_test_helpers_win.h"
 
 namespace {
 
@@ -35,11 +36,6 @@ LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 class ShellInterface : public ::testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = RecorderProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "Recorder";
-        RegisterClassA(&windowClass);
         g_heard.clear();
     }
     void TearDown() override {
@@ -50,8 +46,8 @@ protected:
         }
     }
     HWND MakeWindow(DWORD style = WS_POPUP, int x = 0, int y = 0, int size = 0) {
-        HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "Recorder", "", style, x, y, size, size,
-                                      nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        HWND window = CreateTestWindow("Recorder", RecorderProc, WS_EX_TOOLWINDOW, style,
+                                       RECT{x, y, x + size, y + size});
         windows_.push_back(window);
         return window;
     }

@@ -153,13 +153,7 @@ extern "C" {
 HWND __cdecl GetKVWnd(void) {
     FakeHost& host = Host();
     if (!host.window) {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = HostWindowProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = kHostClass;
-        RegisterClassA(&windowClass);
-        host.window = CreateWindowExA(0, kHostClass, "Fake Korvane", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                      nullptr, GetModuleHandleA(nullptr), nullptr);
+        host.window = CreateTestWindow(kHostClass, HostWindowProc, 0, WS_POPUP, RECT{}, "Fake Korvane");
     }
     return host.window;
 }

@@ -66,11 +66,5 @@ void PluginTest::Stop() {
 void PluginTest::WriteStyle(const std::string& text) { WriteTextFile(Host().stylePath, text); }
 
 HWND PluginTest::MakeSlitWindow() {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = SlitWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = kSlitClass;
-    RegisterClassA(&windowClass);  // fails harmlessly when already registered
-    return CreateWindowExA(0, kSlitClass, "slit", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
+    return CreateTestWindow(kSlitClass, SlitWindowProc, 0, WS_POPUP, RECT{0, 0, 10, 10}, "slit");
 }

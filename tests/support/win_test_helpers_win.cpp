@@ -13,6 +13,23 @@ POINT CentreOf(HWND window) {
     return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
+void RegisterTestClass(const char* className, WNDPROC procedure, HBRUSH background) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = className;
+    RegisterClassA(&windowClass);
+}
+
+HWND CreateTestWindow(const char* className, WNDPROC procedure, DWORD exStyle, DWORD style,
+                      RECT place, const char* title) {
+    RegisterTestClass(className, procedure);
+    return CreateWindowExA(exStyle, className, title, style, place.left, place.top,
+                           place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
 INPUT MouseAt(DWORD buttons, POINT point) {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     INPUT input{};

@@ -13,6 +13,13 @@
 RECT WindowRect(HWND window);
 POINT CentreOf(HWND window);
 
+// Registers a window class of the test's own with the procedure; registering
+// it again fails harmlessly.
+void RegisterTestClass(const char* className, WNDPROC procedure, HBRUSH background = nullptr);
+// A window of that class (registered here first), of this program's module.
+HWND CreateTestWindow(const char* className, WNDPROC procedure, DWORD exStyle = 0,
+                      DWORD style = WS_POPUP, RECT place = RECT{}, const char* title = "");
+
 // --- input -----------------------------------------------------------------
 
 // A mouse event at a screen point, with the given button flags (0 for a move).

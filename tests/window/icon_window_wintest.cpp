@@ -459,13 +459,7 @@ LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 HWND MakeReceiver() {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = ReceiverProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "QuilletTestReceiver";
-    RegisterClassA(&windowClass);
-    HWND receiver = CreateWindowExA(0, "QuilletTestReceiver", "", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                    nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND receiver = CreateTestWindow("QuilletTestReceiver", ReceiverProc);
     Host().registeredWindows.push_back(receiver);
     return receiver;
 }
