@@ -63,6 +63,69 @@ void ClickAt(POINT at, int clicks, bool right) {
     Inject(inputs);
 }
 
+namespace {
+
+struct DragScript {
+    POINT from, to;
+    HWND window;
+    std::function<void()> midway;
+    HANDLE injected, finished;
+    bool rescued;
+};
+
+DWORD WINAPI MoveAndRelease(void* parameter) {
+    DragScript& script = *static_cast<DragScript*>(parameter);
+    Sleep(150);
+    for (int step = 1; step <= 4; ++step) {
+        POINT at = {script.from.x + (script.to.x - script.from.x) * step / 4,
+                    script.from.y + (script.to.y - script.from.y) * step / 4};
+        Inject({MouseAt(0, at)});
+        Sleep(30);
+        if (step == 2 && script.midway) {
+            Sleep(200);
+            script.midway();
+        }
+    }
+    Inject({MouseAt(MOUSEEVENTF_LEFTUP, script.to)});
+    SetEvent(script.injected);
+    if (WaitForSingleObject(script.finished, 3000) == WAIT_TIMEOUT) {
+        script.rescued = true;
+        PostMessageA(script.window, WM_LBUTTONUP, 0, 0);
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool DragWithInput(HWND window, POINT from, POINT to, bool moveFirst, std::function<void()> midway) {
+    DragScript script{};
+    script.from = from;
+    script.to = to;
+    script.window = window;
+    script.midway = std::move(midway);
+    script.injected = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    script.finished = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (moveFirst) {
+        Inject({MouseAt(0, from), MouseAt(MOUSEEVENTF_LEFTDOWN, from)});
+    } else {
+        Inject({MouseAt(MOUSEEVENTF_LEFTDOWN, from)});
+    }
+    HANDLE thread = CreateThread(nullptr, 0, MoveAndRelease, &script, 0, nullptr);
+    const DWORD deadline = GetTickCount() + 5000;
+    while (WaitForSingleObject(script.injected, 10) == WAIT_TIMEOUT && GetTickCount() < deadline) {
+        PumpMessages();
+    }
+    Sleep(50);
+    PumpMessages();
+    SetEvent(script.finished);
+    WaitForSingleObject(thread, INFINITE);
+    PumpMessages();
+    CloseHandle(thread);
+    CloseHandle(script.injected);
+    CloseHandle(script.finished);
+    return !script.rescued;
+}
+
 HeldKeys::HeldKeys(std::vector<WORD> keys) : keys_(std::move(keys)) {
     std::vector<INPUT> inputs;
     for (WORD key : keys_) inputs.push_back(KeyInput(key, false));

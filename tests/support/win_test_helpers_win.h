@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 // --- windows ---------------------------------------------------------------
@@ -29,6 +30,17 @@ void Inject(std::vector<INPUT> inputs);
 // Presses and releases the left (or right) button at the point, once or twice
 // in quick succession (a double click), after moving there.
 void ClickAt(POINT at, int clicks = 1, bool right = false);
+
+// Drags with the left button from one screen point to another as a user's
+// hand would: a press (after a move to the point when moveFirst is set), then,
+// from a second thread, four steps and a release, while this thread pumps its
+// messages, so that a move loop the press starts inside the window's procedure
+// gets the later input. midway, when given, runs on that thread halfway, after
+// a pause, to look at what the user sees then. When the loop has not ended
+// three seconds after the release a posted button-up ends it; the drag then
+// gives false.
+bool DragWithInput(HWND window, POINT from, POINT to, bool moveFirst = true,
+                   std::function<void()> midway = nullptr);
 
 // Holds keys down for the lifetime of the object, so a failing test never
 // leaves them pressed for the next; the release is pumped through.

@@ -165,36 +165,6 @@ TEST_F(HoverTest, MovingOntoTheNextIconMovesTheHighlight) {
     EXPECT_PRED3(ColorMatch, PlatePixel(right), kPlate, 3);
 }
 
-// The default procedure's move loop runs inside the press; a second thread
-// moves and releases the mouse meanwhile.
-struct DragScript {
-    POINT from, to;
-    HWND window;
-    HANDLE injected;
-    bool hoveredMidway = true;
-    uint32_t pixelMidway = 0;
-};
-DWORD WINAPI MoveAndRelease(void* parameter) {
-    DragScript& script = *static_cast<DragScript*>(parameter);
-    Sleep(150);
-    for (int step = 1; step <= 4; ++step) {
-        Inject({MouseAt(0, POINT{script.from.x + (script.to.x - script.from.x) * step / 4,
-                                 script.from.y + (script.to.y - script.from.y) * step / 4})});
-        Sleep(30);
-        if (step == 2) {
-            Sleep(200);  // what the user sees halfway
-            script.hoveredMidway = IsHoveredIcon(script.window);
-            script.pixelMidway = PlatePixel(script.window);
-        }
-    }
-    Inject({MouseAt(MOUSEEVENTF_LEFTUP, script.to)});
-    SetEvent(script.injected);
-    Sleep(3000);
-    if (GetCapture() == nullptr) return 0;
-    PostMessageA(script.window, WM_LBUTTONUP, 0, 0);  // the loop did not end by itself
-    return 0;
-}
-
 TEST_F(HoverTest, NoHighlightDuringACtrlDragOrWithTheMenuOpen) {
     HWND window = AddIcon(300, 200);
     ASSERT_TRUE(HoverOver(window));
@@ -203,25 +173,19 @@ TEST_F(HoverTest, NoHighlightDuringACtrlDragOrWithTheMenuOpen) {
     Settle(150);
     Paints().clear();
 
-    DragScript script;
-    script.from = CentreOf(window);
-    script.to = POINT{script.from.x + 60, script.from.y + 40};
-    script.window = window;
-    script.injected = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    Inject({MouseAt(MOUSEEVENTF_LEFTDOWN, script.from)});
-    HANDLE thread = CreateThread(nullptr, 0, MoveAndRelease, &script, 0, nullptr);
-    PumpUntil([&] { return WaitForSingleObject(script.injected, 0) == WAIT_OBJECT_0; });
-    Settle();
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-    CloseHandle(script.injected);
+    // The pointer is on the icon already; halfway, what the user sees.
+    bool hoveredMidway = true;
+    uint32_t pixelMidway = 0;
+    const POINT from = CentreOf(window);
+    DragWithInput(window, from, POINT{from.x + 60, from.y + 40}, false, [&] {
+        hoveredMidway = IsHoveredIcon(window);
+        pixelMidway = PlatePixel(window);
+    });
     Settle();
 
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    EXPECT_EQ(rect.left, 360) << "the icon did not move";
-    EXPECT_FALSE(script.hoveredMidway);
-    EXPECT_FALSE(Lighter(script.pixelMidway | 0xFF000000u, kPlate)) << ArgbText(script.pixelMidway);
+    EXPECT_EQ(WindowRect(window).left, 360) << "the icon did not move";
+    EXPECT_FALSE(hoveredMidway);
+    EXPECT_FALSE(Lighter(pixelMidway | 0xFF000000u, kPlate)) << ArgbText(pixelMidway);
     ASSERT_FALSE(Paints().empty());
     for (const PaintRecord& paint : Paints()) EXPECT_FALSE(paint.highlighted);
     EXPECT_FALSE(IsHoveredIcon(window));

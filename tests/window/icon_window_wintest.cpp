@@ -71,59 +71,11 @@ void Click(HWND window, int clicks, bool right = false) {
     PumpMessages();
 }
 
-// A press on the window, then, from a second thread as a user's hand would,
-// moves in steps and a release. The default procedure's move loop runs inside
-// the press, so the later input must arrive while it runs. If the loop fails
-// to end, a posted button-up ends it and the drag reports the rescue.
-struct DragScript {
-    POINT from, to;
-    HWND window;
-    HANDLE injected, finished;
-    bool rescued;
-};
-
-DWORD WINAPI MoveAndRelease(void* parameter) {
-    DragScript& script = *static_cast<DragScript*>(parameter);
-    Sleep(150);
-    for (int step = 1; step <= 4; ++step) {
-        POINT at = {script.from.x + (script.to.x - script.from.x) * step / 4,
-                    script.from.y + (script.to.y - script.from.y) * step / 4};
-        Inject({MouseAt(0, at)});
-        Sleep(30);
-    }
-    Inject({MouseAt(MOUSEEVENTF_LEFTUP, script.to)});
-    SetEvent(script.injected);
-    if (WaitForSingleObject(script.finished, 3000) == WAIT_TIMEOUT) {
-        script.rescued = true;
-        PostMessageA(script.window, WM_LBUTTONUP, 0, 0);
-    }
-    return 0;
-}
-
-// Returns false when the move loop had to be rescued.
+// Drags the window by the offset from its centre; false when the move loop
+// had to be rescued.
 bool Drag(HWND window, POINT by) {
-    DragScript script{};
-    script.from = CentreOf(window);
-    script.to = POINT{script.from.x + by.x, script.from.y + by.y};
-    script.window = window;
-    script.injected = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    script.finished = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    Inject({MouseAt(0, script.from), MouseAt(MOUSEEVENTF_LEFTDOWN, script.from)});
-    HANDLE thread = CreateThread(nullptr, 0, MoveAndRelease, &script, 0, nullptr);
-    const DWORD deadline = GetTickCount() + 5000;
-    while (WaitForSingleObject(script.injected, 10) == WAIT_TIMEOUT &&
-           GetTickCount() < deadline) {
-        PumpMessages();
-    }
-    Sleep(50);
-    PumpMessages();
-    SetEvent(script.finished);
-    WaitForSingleObject(thread, INFINITE);
-    PumpMessages();
-    CloseHandle(thread);
-    CloseHandle(script.injected);
-    CloseHandle(script.finished);
-    return !script.rescued;
+    const POINT from = CentreOf(window);
+    return DragWithInput(window, from, POINT{from.x + by.x, from.y + by.y});
 }
 
 // --- fixture -------------------------------------------------------------
