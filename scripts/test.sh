@@ -4,7 +4,7 @@
 # Wine and the end-to-end runs of quillet.dll in korvane.exe. Ends with CTest's
 # summary; exits non-zero on any failure. Extra arguments go to ctest, e.g.
 #   scripts/test.sh -R unit.       (only the native unit tests)
-#   scripts/test.sh -R wine.lifetime_wintest
+#   scripts/test.sh -R wine.exports_wintest
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/fixed_text.h"
-#include "plugin/texture_item.h"
+#include "host/texture_item.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "reader_exports_win.h"
 
-#include "plugin/host_api.h"
+#include "host/host_api.h"
 #include "rc_store.h"
 
 namespace korvane {

@@ -13,7 +13,7 @@
 
 #include "common/fixed_text.h"
 #include "common/wide_text_win.h"
-#include "plugin/host_api.h"
+#include "host/host_api.h"
 #include "screenshot_win.h"
 #include "script_line.h"
 #include "shell_win.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/fixed_text.h"
+#include "host/host_api.h"
 #include "menus_win.h"
-#include "plugin/host_api.h"
 #include "rc_store.h"
 
 namespace korvane {

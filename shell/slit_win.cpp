@@ -6,7 +6,7 @@
 #include "common/int_rect_win.h"
 #include "common/win32_guards_win.h"
 #include "geometry.h"
-#include "plugin/host_api.h"
+#include "host/host_api.h"
 #include "rc_store.h"
 #include "shell_win.h"
 

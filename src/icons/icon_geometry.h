@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "state/style_metrics.h"
+
 constexpr int32_t kSmallestPictureEdge = 1;
 constexpr int32_t kLargestPictureEdge = 1024;
 constexpr int32_t kLargestStyleWidth = 50;  // bevel and border, each
@@ -20,3 +22,13 @@ struct IconGeometry {
 
 // Computed in 64 bits from the stored values, each clamped to its range.
 IconGeometry IconGeometryFor(int64_t size, int64_t bevelWidth, int64_t borderWidth);
+
+// The bounded sizes an icon of this stored size is drawn with in the style.
+inline IconGeometry IconGeometryOf(int32_t size, const StyleMetrics& style) {
+    return IconGeometryFor(size, style.bevelWidth, style.borderWidth);
+}
+
+// Every icon window is a square of this edge.
+inline int32_t IconWindowEdge(int32_t size, const StyleMetrics& style) {
+    return IconGeometryOf(size, style).edge;
+}

@@ -1,18 +1,20 @@
 #include "icons/icon_set_win.h"
 
+#include <shellapi.h>
+
 #include <algorithm>
 
+#include "common/entry_guard_win.h"
 #include "common/fixed_text.h"
 #include "common/storable_text.h"
+#include "host/host_api.h"
+#include "icons/icon_geometry.h"
+#include "icons/icon_drop.h"
 #include "icons/icon_paths.h"
+#include "icons/placement_win.h"
 #include "icons/screen_win.h"
 #include "icons/settings_read.h"
-#include "plugin/entry_guard_win.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
-#include "window/icon_drop_win.h"
-#include "window/picture_cache_win.h"
-#include "window/placement_win.h"
+#include "state/plugin_state.h"
 
 namespace {
 
@@ -184,7 +186,6 @@ void DeleteIcon(unsigned index) {
     if (current >= 0) g_icons.erase(g_icons.begin() + current);
     RemoveSticky(removed.hwnd);
     DestroyWindow(removed.hwnd);
-    ForgetPicture(removed.hwnd);
 }
 
 void DestroyIcons() {
@@ -194,7 +195,15 @@ void DestroyIcons() {
     dying.swap(g_icons);
     for (const IconEntry& entry : dying) ReleaseIconWindow(entry);
     IconSet().swap(g_icons);
-    ForgetAllPictures();
+}
+
+LONG WithDropAcceptance(const IconEntry& entry, LONG baseExtendedStyle) {
+    const LONG base = baseExtendedStyle & ~static_cast<LONG>(WS_EX_ACCEPTFILES);
+    return AcceptsDroppedFiles(entry.cmd) ? base | WS_EX_ACCEPTFILES : base;
+}
+
+void UpdateDropAcceptance(const IconEntry& entry) {
+    DragAcceptFiles(entry.hwnd, AcceptsDroppedFiles(entry.cmd) ? TRUE : FALSE);
 }
 
 void ApplyIconWindowStyle(const IconEntry& entry) {

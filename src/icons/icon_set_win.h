@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "icons/icon_entry.h"
+#include "state/icon_entry.h"
 
 constexpr UINT_PTR kMediaPollTimer = 12123;
 constexpr UINT kMediaPollPeriodMs = 1000;
@@ -29,3 +29,11 @@ void ApplyIconWindowStyle(const IconEntry& entry);
 
 // The index of the first entry with this window, or -1.
 int FindIconIndex(HWND window);
+
+// Makes the icon's window accept dropped files exactly while its command is a
+// program; this sets or clears WS_EX_ACCEPTFILES and nothing else of the style.
+void UpdateDropAcceptance(const IconEntry& entry);
+
+// The extended style an icon window should have for the given base style:
+// the base with WS_EX_ACCEPTFILES while the icon accepts drops.
+LONG WithDropAcceptance(const IconEntry& entry, LONG baseExtendedStyle);

@@ -1,4 +1,5 @@
 #include "icons/settings_format.h"
+#include "state/global_settings.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "icons/icon_entry.h"
+#include "state/global_settings.h"
+#include "state/icon_entry.h"
 
 // The whole file: the plugin-wide lines, then one block per icon numbered from
 // 1 in set order, every line ended by "\r\n". Without the layered capability

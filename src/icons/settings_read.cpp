@@ -7,6 +7,8 @@
 #include "common/storable_text.h"
 #include "icons/icon_paths.h"
 #include "icons/settings_files.h"
+#include "state/global_settings.h"
+#include "state/style_metrics.h"
 
 namespace {
 

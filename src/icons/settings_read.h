@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "common/fixed_text.h"
-#include "icons/icon_entry.h"
+#include "state/global_settings.h"
+#include "state/icon_entry.h"
+#include "state/style_metrics.h"
 
 // The shell's settings readers. Each gives its default when the key is absent;
 // a text stays valid only until the next call.

@@ -9,13 +9,13 @@
 #include "common/fixed_text.h"
 #include "common/wide_text_win.h"
 #include "common/win32_guards_win.h"
+#include "host/host_api.h"
 #include "icons/icon_set_win.h"
 #include "icons/screen_win.h"
 #include "icons/settings_files.h"
 #include "icons/settings_format.h"
 #include "icons/settings_read.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 namespace {
 

@@ -3,9 +3,8 @@
 #include <new>
 
 #include "common/fixed_text.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
-#include "window/picture_cache_win.h"
+#include "host/host_api.h"
+#include "state/plugin_state.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ void ReleaseStyleTexture() {
 }
 
 void ReadStyle() {
-    ForgetPlates();
+    ++g_styleReads;
     CopyText(g_style.styleFile, stylePath(nullptr));
     const char* file = g_style.styleFile;
     g_style.buttonColor = ReadColor(file, "toolbar.button.color:", "#000000");

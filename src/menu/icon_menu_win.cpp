@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "host/host_api.h"
 #include "menu/menu_tree.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "icons/icon_entry.h"
+#include "state/icon_entry.h"
 
 struct MenuNode {
     enum class Kind { kItem, kInteger, kText, kSubmenu, kSeparator };

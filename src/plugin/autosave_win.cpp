@@ -3,7 +3,7 @@
 #include "icons/icon_set_win.h"
 #include "icons/settings_win.h"
 #include "plugin/autosave.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/icon_window_win.h"
 
 namespace {
@@ -84,12 +84,6 @@ void LookAtFile() {
 }
 
 }  // namespace
-
-void NoteSettingsChanged() {
-    if (g_plugin.controllerWindow) {
-        SetTimer(g_plugin.controllerWindow, kAutosaveTimer, kAutosaveDelayMs, nullptr);
-    }
-}
 
 void StartSettingsWatch() {
     g_counts = SettingsFileCounts{};

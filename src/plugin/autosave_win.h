@@ -5,14 +5,10 @@
 
 #include <windows.h>
 
-constexpr UINT_PTR kAutosaveTimer = 0x5153;    // one-shot, restarted by each change
-constexpr UINT_PTR kStampCheckTimer = 0x5154;  // the look at the file on disk
-constexpr UINT kAutosaveDelayMs = 1000;
-constexpr UINT kStampCheckPeriodMs = 1000;
+#include "state/plugin_state.h"
 
-// Every change that the next save would write calls this: it (re)starts the
-// autosave timer on the controller window.
-void NoteSettingsChanged();
+constexpr UINT_PTR kStampCheckTimer = 0x5154;  // the look at the file on disk
+constexpr UINT kStampCheckPeriodMs = 1000;
 
 // After the plugin has read the file at start-up: remembers it as loaded and
 // starts the look at the file.

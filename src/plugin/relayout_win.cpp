@@ -1,13 +1,13 @@
 #include "plugin/relayout_win.h"
 
-#include "common/fixed_text.h"
+#include "host/host_api.h"
+#include "icons/icon_geometry.h"
 #include "icons/icon_set_win.h"
+#include "icons/placement_win.h"
 #include "icons/style_win.h"
-#include "plugin/host_api.h"
 #include "plugin/autosave_win.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/icon_window_win.h"
-#include "window/placement_win.h"
 
 namespace {
 
@@ -40,19 +40,4 @@ void RelayoutIcons() {
         InvalidateRect(window, nullptr, TRUE);
         if (docked) SendMessageA(g_plugin.slitWindow, SLIT_UPDATE, 0, 0);
     }
-}
-
-void TakeDroppedFile(const char* path) {
-    // A path that does not fit the record of the last drop could not become an
-    // icon's command either.
-    if (!path || !FitsBuffer(path, sizeof g_plugin.lastDroppedPath)) return;
-    // The key state is asked only for a new path: asking clears the "pressed
-    // since the last query" bit.
-    if (EqualsIgnoreCase(path, g_plugin.lastDroppedPath)) return;
-    if (GetAsyncKeyState(VK_RETURN) == 0) return;
-
-    CopyText(g_plugin.lastDroppedPath, path);
-    POINT cursor = {};
-    GetCursorPos(&cursor);
-    if (AddIconForPath(path, cursor.x, cursor.y)) NoteSettingsChanged();
 }

@@ -1,5 +1,4 @@
-// The shell's style-change and desktop-drop messages.
+// The shell's style-change message: every icon fitted to the new style.
 #pragma once
 
 void RelayoutIcons();
-void TakeDroppedFile(const char* path);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "icons/icon_entry.h"
+#include "state/icon_entry.h"
 #include "window/effects.h"
 
 // captionDisplay: 1 bottom, 2 top, 3 right, 4 left; any other value gives an

@@ -1,8 +1,9 @@
 #include "window/caption_win.h"
 
 #include "common/fixed_text.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
+#include "host/host_api.h"
+#include "icons/icon_geometry.h"
+#include "state/plugin_state.h"
 #include "window/caption_layout.h"
 #include "common/win32_guards_win.h"
 #include "common/wide_text_win.h"

@@ -5,7 +5,7 @@
 
 #include <gdiplus.h>
 
-#include "icons/icon_entry.h"
+#include "state/icon_entry.h"
 
 // Draws the caption of the entry through the canvas's drawing context, laid
 // out on a client area of clientWidth x clientHeight. A non-zero captionAngle

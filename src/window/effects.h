@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "icons/icon_entry.h"
+#include "state/icon_entry.h"
 
 // A 5 x 5 colour matrix laid out as GDI+'s: rows are the input channels red,
 // green, blue, alpha and the constant 1; columns the output channels.

@@ -1,7 +1,7 @@
 #include "window/hover_win.h"
 
-#include "plugin/plugin_state.h"
 #include "common/win32_guards_win.h"
+#include "state/plugin_state.h"
 #include "window/tooltip_win.h"
 
 using namespace Gdiplus;

@@ -7,7 +7,7 @@
 
 #include <gdiplus.h>
 
-#include "icons/icon_entry.h"
+#include "state/icon_entry.h"
 
 // The icon window drawn highlighted, or null.
 HWND HoveredIcon();

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "host/host_api.h"
+#include "icons/icon_drop.h"
 #include "icons/icon_set_win.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
-#include "window/icon_drop.h"
+#include "state/plugin_state.h"
 #include "window/launch.h"
 
 namespace {
@@ -43,15 +43,6 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
 }
 
 }  // namespace
-
-LONG WithDropAcceptance(const IconEntry& entry, LONG baseExtendedStyle) {
-    const LONG base = baseExtendedStyle & ~static_cast<LONG>(WS_EX_ACCEPTFILES);
-    return AcceptsDroppedFiles(entry.cmd) ? base | WS_EX_ACCEPTFILES : base;
-}
-
-void UpdateDropAcceptance(const IconEntry& entry) {
-    DragAcceptFiles(entry.hwnd, AcceptsDroppedFiles(entry.cmd) ? TRUE : FALSE);
-}
 
 void TakeFilesDroppedOnIcon(HWND window, HDROP drop) {
     DropHandle held(drop);

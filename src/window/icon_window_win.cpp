@@ -5,15 +5,16 @@
 
 #include "common/fixed_text.h"
 #include "drive/drive_win.h"
+#include "host/host_api.h"
+#include "icons/icon_geometry.h"
 #include "icons/icon_set_win.h"
+#include "icons/placement_win.h"
 #include "menu/icon_menu_win.h"
-#include "plugin/autosave_win.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/hover_win.h"
 #include "window/icon_drop_win.h"
 #include "window/launch.h"
-#include "window/placement_win.h"
+#include "window/picture_cache_win.h"
 #include "window/render_win.h"
 #include "window/snapping.h"
 
@@ -88,7 +89,10 @@ void PollMedia(HWND window, char letter) {
 
 LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // Icons are taken out of the set before their windows are destroyed.
-    if (message == WM_DESTROY) ForgetHover(window);
+    if (message == WM_DESTROY) {
+        ForgetHover(window);
+        ForgetPicture(window);
+    }
     const int found = FindIconIndex(window);
     // While the window is created, and while it is destroyed after its entry
     // has gone, there is no entry to read or write.

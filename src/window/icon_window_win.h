@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "icons/icon_entry.h"
+#include "state/icon_entry.h"
 #include "window/snapping.h"
 
 LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

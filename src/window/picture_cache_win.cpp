@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "state/plugin_state.h"
 #include "window/gdi_guards_win.h"
 
 using namespace Gdiplus;
@@ -38,6 +39,7 @@ std::unordered_map<HWND, KeptCanvas> g_keptCanvases;
 std::size_t g_keptCanvasBytes = 0;
 std::size_t g_keptCanvasBudget = kMostKeptCanvasBytes;
 std::vector<KeptPlate> g_keptPlates;
+unsigned g_keptPlatesStyle = 0;  // the style read they were drawn for
 bool g_keeping = true;
 
 // A GDI+ bitmap over the square's own memory, no copy; null when GDI+ cannot
@@ -86,11 +88,19 @@ void CopySquare(GpGraphics* canvas, PixelSquare& square) {
 
 // Draws the plate onto a transparent canvas from the kept plate of the same
 // key, or through draw, keeping what it drew.
+// Plates are drawn for one style: a read of the style leaves them behind.
+void DropPlatesOfEarlierStyles() {
+    if (g_keptPlatesStyle == g_styleReads) return;
+    std::vector<KeptPlate>().swap(g_keptPlates);
+    g_keptPlatesStyle = g_styleReads;
+}
+
 void DrawKeptPlate(GpGraphics* canvas, const PlateKey& key, const DrawPlateInto& draw) {
     if (!MayKeepPlate(key.canvasEdge)) {
         draw(canvas);
         return;
     }
+    DropPlatesOfEarlierStyles();
     KeptPlate* kept = nullptr;
     for (KeptPlate& plate : g_keptPlates) {
         if (SamePlateKey(plate.key, key)) kept = &plate;
@@ -194,7 +204,10 @@ std::size_t KeptPictureCount() { return g_keptCanvases.size(); }
 
 std::size_t KeptPictureBytes() { return g_keptCanvasBytes; }
 
-std::size_t KeptPlateCount() { return g_keptPlates.size(); }
+std::size_t KeptPlateCount() {
+    DropPlatesOfEarlierStyles();
+    return g_keptPlates.size();
+}
 
 void SetPictureKeeping(bool on) { g_keeping = on; }
 

@@ -1,7 +1,7 @@
 // Which picture an icon shows: the seven rules, first match wins. Pure logic.
 #pragma once
 
-#include "icons/icon_entry.h"
+#include "state/icon_entry.h"
 
 enum class PictureKind {
     kIconFile,        // loaded as an icon file, size x size

@@ -6,7 +6,8 @@
 
 #include <gdiplus.h>
 
-#include "icons/icon_entry.h"
+#include "icons/icon_geometry.h"
+#include "state/icon_entry.h"
 
 // Paints the window for its entry; calls BeginPaint and EndPaint itself.
 void PaintIcon(HWND window, const IconEntry& entry);

@@ -8,7 +8,7 @@
 
 // ScreenRect: a rectangle in screen coordinates whose right and bottom are
 // the far edges, as GetWindowRect gives them.
-#include "window/placement.h"
+#include "icons/placement.h"
 
 // A proposed window position: left, top, width and height.
 struct ProposedPlacement {

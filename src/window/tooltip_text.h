@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "icons/icon_entry.h"
+#include "state/icon_entry.h"
 
 // Longest line of a tooltip; a longer line is cut and ends in "...".
 constexpr std::size_t kTooltipLineChars = 300;

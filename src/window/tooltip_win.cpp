@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/fixed_text.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/tooltip_text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "icons/icon_entry.h"
+#include "state/icon_entry.h"
 
 // Shows the entry's tooltip under its window, composed afresh from the entry.
 void ShowIconTooltip(HWND window, const IconEntry& entry);

@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "plugin/texture_item.h"
+#include "host/texture_item.h"
 #include "rc_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -24,6 +24,8 @@
 #include "icons/settings_format.h"
 #include "icons/settings_read.h"
 #include "rc_store.h"
+#include "state/global_settings.h"
+#include "state/style_metrics.h"
 
 namespace {
 

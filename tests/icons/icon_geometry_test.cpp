@@ -5,7 +5,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "icons/icon_entry.h"
+#include "state/icon_entry.h"
+#include "state/style_metrics.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "window/icon_window_win.h"
 

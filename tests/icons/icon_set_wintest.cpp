@@ -6,7 +6,7 @@
 
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "support/win_test_helpers_win.h"
 

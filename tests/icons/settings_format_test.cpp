@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "state/global_settings.h"
 
 namespace {
 

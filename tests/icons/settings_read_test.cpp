@@ -11,6 +11,8 @@
 
 #include "common/fixed_text.h"
 #include "icons/settings_format.h"
+#include "state/global_settings.h"
+#include "state/style_metrics.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "common/storable_text.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_win.h"
-#include "plugin/plugin_state.h"
 #include "rc_store.h"
+#include "state/plugin_state.h"
 #include "support/command_fixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fixed_text.h"
+#include "state/global_settings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_win.h"
-#include "plugin/plugin_state.h"
 #include "rc_store.h"
+#include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "support/win_test_helpers_win.h"
 

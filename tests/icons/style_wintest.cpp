@@ -8,12 +8,12 @@
 #include <new>
 #include <string>
 
+#include "host/texture_item.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_win.h"
 #include "icons/style_win.h"
-#include "plugin/plugin_state.h"
-#include "plugin/texture_item.h"
 #include "rc_store.h"
+#include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "support/win_test_helpers_win.h"
 

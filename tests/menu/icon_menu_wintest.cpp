@@ -11,7 +11,7 @@
 #include "menu/icon_menu_win.h"
 #include "menu/menu_render.h"
 #include "menu/menu_tree.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "support/fake_host.h"
 #include "support/wine_drive.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "common/fixed_text.h"
+#include "host/host_api.h"
 #include "plugin/autosave_win.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "window/icon_window_win.h"
 

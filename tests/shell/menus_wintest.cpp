@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host_api.h"
 #include "menus_win.h"
-#include "plugin/host_api.h"
 #include "popup_menu.h"
 #include "shell_win.h"
 #include "support/win_test_helpers_win.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "plugin/texture_item.h"
+#include "host/texture_item.h"
 
 namespace {
 

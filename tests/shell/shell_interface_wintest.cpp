@@ -10,7 +10,7 @@
 #include <shlobj.h>
 
 #include "desktop_win.h"
-#include "plugin/host_api.h"
+#include "host/host_api.h"
 #include "shell_win.h"
 #include "slit_win.h"
 #include "support/win_test_helpers_win.h"

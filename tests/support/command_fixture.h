@@ -9,10 +9,10 @@
 #include <string>
 
 #include "common/fixed_text.h"
+#include "host/host_api.h"
 #include "icons/icon_set_win.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
 #include "rc_store.h"
+#include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 
 class CommandTest : public PluginTest {

@@ -7,7 +7,7 @@
 
 #include "common/fixed_text.h"
 #include "file_stamp_win.h"
-#include "plugin/host_api.h"
+#include "host/host_api.h"
 #include "rc_store.h"
 #include "reader_exports_win.h"
 #include "tokenize.h"

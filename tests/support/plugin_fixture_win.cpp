@@ -1,7 +1,7 @@
 #include "support/plugin_fixture.h"
 
 #include "plugin/plugin_exports.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "icons/icon_entry.h"
+#include "state/icon_entry.h"
 #include "window/render_win.h"
 
 // Non-premultiplied ARGB pixels, rows from the top.

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "plugin/plugin_state.h"
 #include "common/win32_guards_win.h"
+#include "icons/icon_geometry.h"
+#include "state/plugin_state.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

@@ -16,7 +16,7 @@
 #include "icons/settings_win.h"
 #include "plugin/autosave_win.h"
 #include "plugin/plugin_exports.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "support/bench_clock_win.h"
 #include "support/fake_host.h"
 #include "window/icon_window_win.h"

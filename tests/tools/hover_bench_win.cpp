@@ -16,7 +16,7 @@
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
 #include "plugin/plugin_exports.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "support/bench_clock_win.h"
 #include "support/fake_host.h"
 #include "support/render_support.h"

@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_clock_win.h"
 #include "common/fixed_text.h"
+#include "icons/icon_geometry.h"
 #include "icons/icon_set_win.h"
 #include "plugin/plugin_exports.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
+#include "support/bench_clock_win.h"
 #include "support/fake_host.h"
 #include "support/render_support.h"
 #include "window/gdi_guards_win.h"

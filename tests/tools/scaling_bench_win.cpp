@@ -20,12 +20,13 @@
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "icons/icon_geometry.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_format.h"
 #include "icons/settings_win.h"
 #include "plugin/plugin_exports.h"
-#include "plugin/plugin_state.h"
 #include "rc_store.h"
+#include "state/plugin_state.h"
 #include "support/bench_clock_win.h"
 #include "support/fake_host.h"
 #include "window/gdi_guards_win.h"

@@ -14,15 +14,15 @@
 #include <string_view>
 #include <vector>
 
-#include "support/bench_clock_win.h"
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_format.h"
 #include "icons/settings_win.h"
 #include "icons/style_win.h"
 #include "plugin/plugin_exports.h"
-#include "plugin/plugin_state.h"
 #include "rc_store.h"
+#include "state/plugin_state.h"
+#include "support/bench_clock_win.h"
 #include "support/fake_host.h"
 
 namespace {

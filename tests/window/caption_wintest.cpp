@@ -8,7 +8,7 @@
 
 #include "common/fixed_text.h"
 #include "icons/style_win.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "support/render_support.h"
 #include "window/caption_layout.h"

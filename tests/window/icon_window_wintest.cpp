@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "host/host_api.h"
 #include "icons/icon_set_win.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "support/win_test_helpers_win.h"
 #include "window/icon_window_win.h"

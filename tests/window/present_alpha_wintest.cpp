@@ -9,7 +9,7 @@
 
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "support/render_support.h"
 #include "window/render_win.h"

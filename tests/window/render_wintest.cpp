@@ -8,10 +8,10 @@
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
 #include "icons/style_win.h"
-#include "plugin/plugin_state.h"
+#include "rc_store.h"
+#include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "support/render_support.h"
-#include "rc_store.h"
 #include "window/render_win.h"
 
 namespace {

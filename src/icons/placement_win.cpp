@@ -1,6 +1,7 @@
-#include "window/placement_win.h"
+#include "icons/placement_win.h"
 
-#include "plugin/plugin_state.h"
+#include "icons/icon_geometry.h"
+#include "state/plugin_state.h"
 
 ScreenRect SystemScreenRect() {
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "plugin/texture_item.h"
+#include "host/texture_item.h"
 
 struct Menu;
 struct MenuItem;

@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
-#include "icons/icon_entry.h"
+#include "state/global_settings.h"
+#include "state/icon_entry.h"
+#include "state/style_metrics.h"
 
 struct PluginState {
     HINSTANCE instance;
@@ -36,6 +38,21 @@ inline bool IsDocked(const IconEntry& entry) {
 
 // Invalidates the whole window with erasing; the window repaints itself.
 inline void RepaintIcon(const IconEntry& entry) { InvalidateRect(entry.hwnd, nullptr, TRUE); }
+
+constexpr UINT_PTR kAutosaveTimer = 0x5153;  // one-shot, restarted by each change
+constexpr UINT kAutosaveDelayMs = 1000;
+
+// Every change that the next save would write calls this: it (re)starts the
+// autosave timer on the controller window, which saves when it runs out.
+inline void NoteSettingsChanged() {
+    if (g_plugin.controllerWindow) {
+        SetTimer(g_plugin.controllerWindow, kAutosaveTimer, kAutosaveDelayMs, nullptr);
+    }
+}
+
+// Counts the reads of the style; what is kept from one style (its plates) is
+// dropped when the count moves on.
+extern unsigned g_styleReads;
 
 // Resets every process-wide object to its state at library load. Tests use it
 // between runs; the plugin itself never needs it.

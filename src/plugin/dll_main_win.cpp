@@ -1,7 +1,7 @@
 // The library's load and unload. Everything else happens in beginPlugin.
 #include <windows.h>
 
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);

@@ -1,4 +1,4 @@
-#include "window/icon_drop.h"
+#include "icons/icon_drop.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "window/placement.h"
+#include "icons/placement.h"
 
 #include <gtest/gtest.h>
 

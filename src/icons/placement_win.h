@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "icons/icon_entry.h"
-#include "window/placement.h"
+#include "icons/placement.h"
+#include "state/icon_entry.h"
 
 // The virtual screen as the system reports it now.
 ScreenRect SystemScreenRect();

@@ -3,30 +3,21 @@
 
 #include <gdiplus.h>
 
+#include "common/entry_guard_win.h"
 #include "common/fixed_text.h"
+#include "host/host_api.h"
 #include "icons/icon_set_win.h"
+#include "icons/placement_win.h"
 #include "icons/settings_win.h"
 #include "icons/style_win.h"
 #include "menu/icon_menu_win.h"
 #include "plugin/autosave_win.h"
 #include "plugin/controller_win.h"
-#include "plugin/entry_guard_win.h"
-#include "plugin/host_api.h"
 #include "plugin/plugin_info.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/icon_window_win.h"
 #include "window/picture_cache_win.h"
-#include "window/placement_win.h"
 #include "window/tooltip_win.h"
-
-PluginState g_plugin;
-GlobalSettings g_settings;
-StyleMetrics g_style;
-IconSet g_icons;
-
-const UINT kHostMessages[4] = {HOST_RECONFIGURE, HOST_BROADCAST, HOST_DESKTOP_DROP, 0};
-const char kControllerClassName[] = "QuilletController";
-const char kIconClassName[] = "Quillet";
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "icons/icon_set_win.h"
 #include "plugin/plugin_exports.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 
 namespace {

@@ -7,12 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "icons/icon_geometry.h"
 
 struct HWND__;  // windows.h declares HWND as HWND__*; here it is only a value.
 using WindowHandle = HWND__*;
-
-struct TextureItem;
 
 // Shell colour: red in the lowest byte, then green, then blue.
 using ShellColor = uint32_t;
@@ -56,40 +53,6 @@ struct IconEntry {
 // may move every record, so no reference to a record outlives an operation that
 // adds or removes icons: address icons by index or find them by window.
 using IconSet = std::vector<IconEntry>;
-
-struct GlobalSettings {
-    char settingsPath[260];
-    char editor[260];
-    unsigned char transparencyEnabled;
-    int32_t transparencyLevel;
-    unsigned char dblClick;
-    unsigned char snapIcons;
-    int32_t snapDistance;
-};
-
-struct StyleMetrics {
-    char styleFile[260];
-    ShellColor buttonColor;
-    ShellColor buttonColorTo;
-    ShellColor borderColor;
-    ShellColor titleColor;
-    ShellColor titleTextColor;
-    char titleFont[4096];
-    int32_t fontHeight;
-    TextureItem* texture;  // owned; released before the next read and by endPlugin
-    int32_t bevelWidth;
-    int32_t borderWidth;
-};
-
-// The bounded sizes an icon of this stored size is drawn with in the style.
-inline IconGeometry IconGeometryOf(int32_t size, const StyleMetrics& style) {
-    return IconGeometryFor(size, style.bevelWidth, style.borderWidth);
-}
-
-// Every icon window is a square of this edge.
-inline int32_t IconWindowEdge(int32_t size, const StyleMetrics& style) {
-    return IconGeometryOf(size, style).edge;
-}
 
 // The texts of the settings file and commands are compared on these.
 inline bool IsBroadcastCommand(const char* cmd) { return cmd && cmd[0] == '@'; }

@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "host/host_api.h"
+#include "icons/placement_win.h"
 #include "icons/settings_win.h"
-#include "plugin/host_api.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "window/icon_window_win.h"
-#include "window/placement_win.h"
 
 namespace {
 
