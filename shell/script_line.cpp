@@ -121,6 +121,12 @@ ScriptCommand ParseScriptLine(const std::string& line) {
         command.verb = ScriptVerb::kWait;
         return command;
     }
+    if (verb == "waitmenu") {
+        if (words.size() != 1 || !ReadInteger(words[0], &command.numbers[0]) || command.numbers[0] < 0)
+            return Invalid("waitmenu needs milliseconds");
+        command.verb = ScriptVerb::kWaitMenu;
+        return command;
+    }
     if (verb == "key") {
         if (words.size() != 2) return Invalid("key needs down, up or press and a key");
         std::string how = Lower(words[0]);

@@ -10,6 +10,8 @@
 //   list                  the plugin's icon windows, in creation order
 //   screenshot FILE.png   the whole screen as PNG
 //   wait MS               let the shell run for MS milliseconds
+//   waitmenu MS           let the shell run until a popup menu shows, at most MS
+//                         milliseconds (an error line when none shows)
 //   key down|up|press KEY a key by name (ctrl, shift, enter, esc, down, ...),
 //                         letter, digit or number (decimal or 0x hex)
 //   type TEXT             the characters of TEXT as typed keys
@@ -39,6 +41,7 @@ enum class ScriptVerb {
     kList,
     kScreenshot,
     kWait,
+    kWaitMenu,
     kKey,
     kType,
     kMouseMove,
@@ -56,7 +59,7 @@ enum class Press { kDown, kUp, kBoth };
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::kSkip;
     std::string text;       // broadcast, drop, dropon (its paths), style, screenshot, type, echo
-    int numbers[4] = {};    // wait: ms; mouse move, dropon: x y; drag: x1 y1 x2 y2
+    int numbers[4] = {};    // wait, waitmenu: ms; mouse move, dropon: x y; drag: x1 y1 x2 y2
     unsigned virtualKey = 0;
     Press press = Press::kBoth;
     bool rightButton = false;

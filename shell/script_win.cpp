@@ -26,6 +26,8 @@ constexpr UINT kTickMilliseconds = 10;
 // Time given to the window system to deliver an injected input.
 constexpr DWORD kInputSettleMilliseconds = 60;
 constexpr int kDragSteps = 8;
+// Time a menu that has just shown is given before keys reach it.
+constexpr DWORD kMenuSettleMilliseconds = 100;
 
 struct ScriptRun {
     std::vector<std::string> lines;
@@ -36,6 +38,9 @@ struct ScriptRun {
     bool finished = false;
     int errors = 0;
     UINT_PTR timer = 0;
+    bool waitingForMenu = false;
+    DWORD menuDeadline = 0;
+    int menuLine = 0;
 };
 
 ScriptRun g_run;
@@ -209,6 +214,12 @@ void ExpandDrag(const ScriptCommand& command, int lineNumber) {
     g_run.lineNumbers.insert(g_run.lineNumbers.begin() + g_run.next, steps.size(), lineNumber);
 }
 
+// True while a popup menu (the system's menu window class) is on the screen.
+bool MenuShown() {
+    const HWND menu = FindWindowA("#32768", nullptr);
+    return menu && IsWindowVisible(menu);
+}
+
 // Runs one command; gives how long the script waits before the next.
 DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
     switch (command.verb) {
@@ -246,6 +257,11 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
             return 0;
         case ScriptVerb::kWait:
             return static_cast<DWORD>(command.numbers[0]);
+        case ScriptVerb::kWaitMenu:
+            g_run.waitingForMenu = true;
+            g_run.menuDeadline = GetTickCount() + static_cast<DWORD>(command.numbers[0]);
+            g_run.menuLine = lineNumber;
+            return 0;
         case ScriptVerb::kKey:
             if (command.press != Press::kUp) SendKey(command.virtualKey, false);
             if (command.press != Press::kDown) SendKey(command.virtualKey, true);
@@ -286,6 +302,18 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
 void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
     if (g_run.finished || Shell().quitting) return;
     if (static_cast<LONG>(GetTickCount() - g_run.resumeAt) < 0) return;
+    // Keys sent before a menu's own loop runs would reach the window under it.
+    if (g_run.waitingForMenu) {
+        if (MenuShown()) {
+            g_run.waitingForMenu = false;
+            g_run.resumeAt = GetTickCount() + kMenuSettleMilliseconds;
+        } else if (static_cast<LONG>(GetTickCount() - g_run.menuDeadline) >= 0) {
+            g_run.waitingForMenu = false;
+            ++g_run.errors;
+            WriteOutputLine("error " + std::to_string(g_run.menuLine) + ": no menu showed");
+        }
+        return;
+    }
     if (g_run.next >= g_run.lines.size()) {
         g_run.finished = true;
         KillTimer(nullptr, g_run.timer);

@@ -25,6 +25,7 @@ TEST(ParseScriptLine, ReadsEveryCommand) {
         {"LIST\r", ScriptVerb::kList, "", {}},
         {"screenshot shot.png", ScriptVerb::kScreenshot, "shot.png", {}},
         {"wait 250", ScriptVerb::kWait, "", {250}},
+        {"waitmenu 5000", ScriptVerb::kWaitMenu, "", {5000}},
         {"type 48", ScriptVerb::kType, "48", {}},
         {"mouse move 10 -20", ScriptVerb::kMouseMove, "", {10, -20}},
         {"drag 1 2 30 40", ScriptVerb::kDrag, "", {1, 2, 30, 40}},
@@ -82,7 +83,8 @@ TEST(ParseScriptLine, RejectsMalformedLinesWithAReason) {
     const char* const lines[] = {
         "broadcast",      "drop   ",        "style",          "screenshot",
         "type",           "wait",           "wait soon",      "wait -5",
-        "wait 1 2",       "list all",       "quit now",       "key down",
+        "wait 1 2",       "waitmenu",       "waitmenu -1",    "waitmenu soon",
+        "list all",       "quit now",       "key down",
         "key hold ctrl",  "key down nokey", "key press 0x1FF", "mouse",
         "mouse move 1",   "mouse move a b", "mouse down middle", "mouse click",
         "drag 1 2 3",     "drag 1 2 3 x",   "fly away",       "memory now",
