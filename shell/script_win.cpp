@@ -216,8 +216,12 @@ void ExpandDrag(const ScriptCommand& command, int lineNumber) {
 
 // True while a popup menu (the system's menu window class) is on the screen.
 bool MenuShown() {
-    const HWND menu = FindWindowA("#32768", nullptr);
-    return menu && IsWindowVisible(menu);
+    // A menu closed earlier may leave a hidden window of the class behind.
+    for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu;
+         menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
+        if (IsWindowVisible(menu)) return true;
+    }
+    return false;
 }
 
 // Runs one command; gives how long the script waits before the next.
