@@ -17,13 +17,13 @@ void WriteToStandardOutput(const char* text, std::size_t bytes) {
 }
 
 void Report(const char* text) {
-    ActiveDriveSystem().writeStandardOutput(text, std::strlen(text));
+    g_driveSystem.writeStandardOutput(text, std::strlen(text));
 }
 
 // A control request with no output buffer, sent synchronously.
 bool SendControl(HANDLE volume, DWORD code, void* input = nullptr, DWORD inputBytes = 0) {
     DWORD bytesReturned = 0;
-    return ActiveDriveSystem().deviceIoControl(volume, code, input, inputBytes, nullptr, 0,
+    return g_driveSystem.deviceIoControl(volume, code, input, inputBytes, nullptr, 0,
                                                &bytesReturned, nullptr) != FALSE;
 }
 
@@ -34,13 +34,10 @@ DriveSystem RealDriveSystem() {
                        ::GetLastError,  ::Sleep,       WriteToStandardOutput};
 }
 
-DriveSystem& ActiveDriveSystem() {
-    static DriveSystem system = RealDriveSystem();
-    return system;
-}
+DriveSystem g_driveSystem = RealDriveSystem();
 
 HANDLE OpenDriveVolume(char letter) {
-    DriveSystem& system = ActiveDriveSystem();
+    DriveSystem& system = g_driveSystem;
     char rootPath[8];
     std::snprintf(rootPath, sizeof rootPath, "%c:\\", letter);
     DWORD access = 0;
@@ -72,7 +69,7 @@ HANDLE OpenDriveVolume(char letter) {
 bool LockDriveVolume(HANDLE volume) {
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
         if (SendControl(volume, kLockVolume)) return true;
-        ActiveDriveSystem().sleep(kLockRetryMilliseconds);
+        g_driveSystem.sleep(kLockRetryMilliseconds);
     }
     return false;
 }
@@ -87,13 +84,13 @@ void EjectDrive(char letter) {
             SendControl(volume, kEjectMedia);
         }
     }
-    ActiveDriveSystem().closeHandle(volume);
+    g_driveSystem.closeHandle(volume);
 }
 
 int CheckDriveMedia(char letter) {
     HANDLE volume = OpenDriveVolume(letter);
     if (volume == INVALID_HANDLE_VALUE) return 0;
     const bool verified = SendControl(volume, kCheckVerify);
-    const bool closed = ActiveDriveSystem().closeHandle(volume) != FALSE;
+    const bool closed = g_driveSystem.closeHandle(volume) != FALSE;
     return verified && closed ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "icons/placement.h"
+#include "state/seams_win.h"
 #include "state/icon_entry.h"
 
 // The virtual screen as the system reports it now.
@@ -14,9 +15,6 @@ ScreenRect SystemScreenRect();
 ScreenRect KnownScreenRect();
 void ForgetScreenRect();
 
-// Tests set this to stand in for a screen of another size; the plugin never
-// changes it.
-extern ScreenRect (*g_screenRect)();
 
 // Where the icon's window is shown: its stored x, y moved wholly onto the
 // current screen.

@@ -24,16 +24,23 @@ const SettingsReaders kShellReaders = {ReadString, ReadInt, ReadBool};
 // The settings file of the last load when what was read is its backup, the
 // file itself being missing; empty once a save has put the file back.
 char g_backupReadFor[kPathBytes];
+// The path the icons are read from, as SettingsReadPath last made it.
+char g_readPath[kReadPathBytes];
+// The icon being read: about 17 KB, kept off the shell's stack and filled
+// whole by each read; CreateIconWindow copies it.
+IconEntry g_readEntry;
+// The bytes of the file, formatted into storage kept warm from one save to
+// the next.
+SettingsText g_settingsText;
 
 // The file the icons are read from: the settings file, or its backup while
 // the file has not been saved since it was loaded from there.
 const char* SettingsReadPath() {
-    static char readPath[kReadPathBytes];
-    CopyText(readPath, g_settings.settingsPath);
+    CopyText(g_readPath, g_settings.settingsPath);
     if (g_backupReadFor[0] && std::strcmp(g_backupReadFor, g_settings.settingsPath) == 0) {
-        AppendText(readPath, kBackupSuffix);
+        AppendText(g_readPath, kBackupSuffix);
     }
-    return readPath;
+    return g_readPath;
 }
 
 // The narrow path as a full wide path with the long-path prefix, so that the
@@ -124,13 +131,13 @@ void LoadSettings() {
     char shellDirectory[kPathBytes] = {};
     GetKorvanePath(shellDirectory, sizeof shellDirectory);
     shellDirectory[sizeof shellDirectory - 1] = '\0';
-    char readPath[kReadPathBytes];
-    ChooseSettingsFiles(modulePath, shellDirectory, FileExists, g_settings.settingsPath, readPath);
+    char loadedPath[kReadPathBytes];
+    ChooseSettingsFiles(modulePath, shellDirectory, FileExists, g_settings.settingsPath, loadedPath);
     CopyText(g_backupReadFor,
-             std::strcmp(readPath, g_settings.settingsPath) != 0 ? g_settings.settingsPath : "");
+             std::strcmp(loadedPath, g_settings.settingsPath) != 0 ? g_settings.settingsPath : "");
     RemoveLeftoverFiles(g_settings.settingsPath);
 
-    ReadGlobalSettings(kShellReaders, readPath, g_plugin.layeredSupported, g_settings);
+    ReadGlobalSettings(kShellReaders, loadedPath, g_plugin.layeredSupported, g_settings);
     CopyText(g_settings.editor, ReadString(extensionsrcPath(nullptr), "korvane.editor:", "notepad.exe"));
 
     while (ReadIcon(false)) {
@@ -138,7 +145,7 @@ void LoadSettings() {
 }
 
 bool ReadIcon(bool forced) {
-    static IconEntry entry;  // about 17 KB, filled whole by each read; CreateIconWindow copies it
+    IconEntry& entry = g_readEntry;
     const ScreenArea screen = VirtualScreenArea();
     const IconReadRequest request{SettingsReadPath(),
                                   static_cast<int>(g_icons.size()) + 1,
@@ -158,8 +165,7 @@ bool ReadIcon(bool forced) {
 // new file is in place: a save that fails leaves the file, the backup and the
 // folder as they were.
 std::string_view SettingsFileBytes() {
-    static SettingsText text;  // kept warm from one save to the next
-    return FormatSettingsInto(text, g_settings, g_icons, g_plugin.layeredSupported);
+    return FormatSettingsInto(g_settingsText, g_settings, g_icons, g_plugin.layeredSupported);
 }
 
 bool SaveSettings() { return WriteSettingsFile(SettingsFileBytes()); }

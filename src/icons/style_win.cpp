@@ -8,13 +8,16 @@
 
 namespace {
 
+// The texture text being parsed: a copy, since the shell's reader owns what it
+// hands out only until its next call.
+char g_textureText[4096];
+
 // Replaces the owned texture record by a fresh one parsed from the text.
 void ParseTexture(const char* key) {
-    static char textureText[4096];
-    CopyText(textureText, ReadString(g_style.styleFile, key, "Flat Gradient Vertical"));
+    CopyText(g_textureText, ReadString(g_style.styleFile, key, "Flat Gradient Vertical"));
     ReleaseStyleTexture();
     g_style.texture = new (std::nothrow) TextureItem{};
-    if (g_style.texture) ParseItem(textureText, g_style.texture);
+    if (g_style.texture) ParseItem(g_textureText, g_style.texture);
 }
 
 }  // namespace

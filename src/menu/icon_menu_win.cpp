@@ -9,7 +9,7 @@
 namespace {
 
 // The only menu handle kept between builds; submenus live only in the build.
-Menu* iconMenu = nullptr;
+Menu* g_iconMenu = nullptr;
 
 void EmitItems(Menu* menu, const std::vector<MenuNode>& nodes) {
     using Kind = MenuNode::Kind;
@@ -61,12 +61,12 @@ void ShowIconMenu(unsigned index) {
     const IconEntry& entry = g_icons[index];
     const MenuNode root = BuildIconMenuTree(entry, InputsFor(entry, index));
 
-    if (iconMenu) DelMenu(iconMenu);
-    iconMenu = MakeMenu(root.label.c_str());
-    EmitItems(iconMenu, root.children);
-    ShowMenu(iconMenu);
+    if (g_iconMenu) DelMenu(g_iconMenu);
+    g_iconMenu = MakeMenu(root.label.c_str());
+    EmitItems(g_iconMenu, root.children);
+    ShowMenu(g_iconMenu);
 }
 
-Menu* CurrentIconMenu() { return iconMenu; }
+Menu* CurrentIconMenu() { return g_iconMenu; }
 
-void ForgetIconMenu() { iconMenu = nullptr; }
+void ForgetIconMenu() { g_iconMenu = nullptr; }

@@ -7,7 +7,7 @@ struct Menu;
 // The root of the previous build is handed to DelMenu first.
 void ShowIconMenu(unsigned index);
 
-// The root of the last build (iconMenu), or null before the first.
+// The root of the last build (g_iconMenu), or null before the first.
 Menu* CurrentIconMenu();
 
 // Drops the record of the last root without deleting it, for a shell that has

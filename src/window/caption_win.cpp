@@ -1,12 +1,12 @@
 #include "window/caption_win.h"
 
 #include "common/fixed_text.h"
+#include "common/wide_text_win.h"
+#include "common/win32_guards_win.h"
 #include "host/host_api.h"
 #include "icons/icon_geometry.h"
 #include "state/plugin_state.h"
 #include "window/caption_layout.h"
-#include "common/win32_guards_win.h"
-#include "common/wide_text_win.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

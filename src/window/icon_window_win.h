@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "state/icon_entry.h"
+#include "state/seams_win.h"
 #include "window/snapping.h"
 
 LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -53,14 +54,4 @@ private:
     HWND previous_;
 };
 
-// What the icon window calls in the renderer, the menu and the drive code.
-// Tests put recorders here; the plugin itself never changes them.
-struct IconWindowCalls {
-    void (*paintIcon)(HWND window, const IconEntry& entry);
-    void (*showIconMenu)(unsigned index);
-    void (*ejectDrive)(char letter);
-    int (*checkDriveMedia)(char letter);
-};
-
 extern const IconWindowCalls kDefaultIconWindowCalls;
-extern IconWindowCalls g_iconWindowCalls;

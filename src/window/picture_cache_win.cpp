@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/win32_guards_win.h"
 #include "state/plugin_state.h"
-#include "window/gdi_guards_win.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

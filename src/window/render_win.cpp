@@ -4,19 +4,19 @@
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "common/wide_text_win.h"
+#include "common/win32_guards_win.h"
 #include "host/host_api.h"
 #include "icons/icon_geometry.h"
 #include "icons/placement_win.h"
 #include "state/plugin_state.h"
 #include "window/caption_win.h"
 #include "window/effects.h"
-#include "window/gdi_guards_win.h"
 #include "window/hover_win.h"
 #include "window/picture_cache_win.h"
 #include "window/picture_source.h"
 #include "window/present_alpha.h"
 #include "window/program_image_win.h"
-#include "window/wide_text_win.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

@@ -109,7 +109,7 @@ class DriveTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_drive = FakeDrive{};
-        DriveSystem& system = ActiveDriveSystem();
+        DriveSystem& system = g_driveSystem;
         system.getDriveType = FakeGetDriveType;
         system.createFile = FakeCreateFile;
         system.deviceIoControl = FakeDeviceIoControl;
@@ -117,7 +117,7 @@ protected:
         system.sleep = FakeSleep;
         system.writeStandardOutput = FakeWrite;
     }
-    void TearDown() override { ActiveDriveSystem() = RealDriveSystem(); }
+    void TearDown() override { g_driveSystem = RealDriveSystem(); }
 };
 
 const char kOpenCdrom[] =
@@ -285,7 +285,7 @@ TEST_F(DriveTest, MediaCheckResult) {
 class RealDriveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ActiveDriveSystem() = RealDriveSystem();
+        g_driveSystem = RealDriveSystem();
         char path[MAX_PATH];
         GetTempPathA(MAX_PATH, path);
         std::snprintf(outputPath, sizeof outputPath, "%squillet-drive-%lu.txt", path,

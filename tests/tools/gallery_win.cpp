@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "common/win32_guards_win.h"
 #include "icons/style_win.h"
 #include "plugin/plugin_exports.h"
 #include "rc_store.h"
 #include "state/plugin_state.h"
 #include "support/fake_host.h"
 #include "support/render_support.h"
-#include "window/gdi_guards_win.h"
 #include "window/hover_win.h"
 #include "window/present_alpha.h"
 

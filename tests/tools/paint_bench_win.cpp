@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "common/win32_guards_win.h"
 #include "icons/icon_geometry.h"
 #include "icons/icon_set_win.h"
 #include "plugin/plugin_exports.h"
@@ -21,7 +22,6 @@
 #include "support/bench_clock_win.h"
 #include "support/fake_host.h"
 #include "support/render_support.h"
-#include "window/gdi_guards_win.h"
 #include "window/render_win.h"
 
 using namespace Gdiplus;

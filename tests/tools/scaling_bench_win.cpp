@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "common/win32_guards_win.h"
 #include "icons/icon_geometry.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_format.h"
@@ -29,7 +30,6 @@
 #include "state/plugin_state.h"
 #include "support/bench_clock_win.h"
 #include "support/fake_host.h"
-#include "window/gdi_guards_win.h"
 #include "window/render_win.h"
 
 using namespace Gdiplus;

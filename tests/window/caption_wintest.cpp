@@ -7,13 +7,13 @@
 #include <string>
 
 #include "common/fixed_text.h"
+#include "common/wide_text_win.h"
+#include "common/win32_guards_win.h"
 #include "icons/style_win.h"
 #include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "support/render_support.h"
 #include "window/caption_layout.h"
-#include "common/win32_guards_win.h"
-#include "common/wide_text_win.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

@@ -1,1 +1,0 @@
-#include "common/win32_guards_win.h"  // IWYU pragma: export

@@ -1,1 +1,0 @@
-#include "common/wide_text_win.h"  // IWYU pragma: export
