@@ -23,11 +23,6 @@
 
 namespace {
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 std::string IconsFile(int count) {
     std::string text = "quillet.dblclick: true\r\nquillet.snapicons: false\r\n";
     for (int i = 1; i <= count; ++i) {
@@ -48,16 +43,6 @@ void PumpFor(DWORD milliseconds) {
         PumpMessages();
         Sleep(5);
     } while (Seconds() < end);
-}
-
-double OneWriteSeconds(const std::string& path, const std::string& bytes) {
-    const double start = Seconds();
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return Seconds() - start;
 }
 
 // A change the file holds, so that the next save has new bytes to write.

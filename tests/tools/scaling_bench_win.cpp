@@ -40,11 +40,6 @@ namespace {
 constexpr char kBareClass[] = "QuilletScalingBare";
 constexpr int kDragSteps = 400;
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Every message, paints included, until the queue is empty.
 void Drain() {
     MSG message;

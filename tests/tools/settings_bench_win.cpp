@@ -29,11 +29,6 @@ namespace {
 
 constexpr char kBareClass[] = "QuilletBenchBare";
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 IconSet BenchIcons(int count) {
     IconSet icons(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -106,16 +101,6 @@ double FormatSeconds() {
 double SaveSeconds() {
     const double start = Seconds();
     SaveSettings();
-    return Seconds() - start;
-}
-
-double OneWriteSeconds(const std::string& path, const std::string& bytes) {
-    const double start = Seconds();
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
     return Seconds() - start;
 }
 
