@@ -18,6 +18,7 @@
 #include "plugin/plugin_exports.h"
 #include "state/plugin_state.h"
 #include "support/bench_clock_win.h"
+#include "support/bench_host_win.h"
 #include "support/fake_host.h"
 #include "window/icon_window_win.h"
 
@@ -74,12 +75,7 @@ int SavesOfADrag(int round) {
 
 int main() {
     TempFolder folder;
-    ResetFakeHost();
-    ResetPluginGlobals();
-    Host().stylePath = folder.File("style.rc");
-    Host().extensionsPath = folder.File("extensions.rc");
-    Host().korvanePath = folder.path;
-    WriteTextFile(Host().stylePath, "bevelWidth: 1\nborderWidth: 1\n");
+    StartBenchHost(folder);
     const std::string settingsPath = folder.File("quIllet.rc");
     WriteTextFile(settingsPath, IconsFile(1000));
     for (const char* name : {"quillet.rc", "quilletrc"}) DeleteFileA((ProgramDirectory() + name).c_str());

@@ -29,6 +29,7 @@
 #include "rc_store.h"
 #include "state/plugin_state.h"
 #include "support/bench_clock_win.h"
+#include "support/bench_host_win.h"
 #include "support/fake_host.h"
 #include "window/render_win.h"
 
@@ -185,19 +186,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    WNDCLASSA bare = {};
-    bare.lpfnWndProc = DefWindowProcA;
-    bare.hInstance = GetModuleHandleA(nullptr);
-    bare.lpszClassName = kBareClass;
-    RegisterClassA(&bare);
+    RegisterBareClass(kBareClass);
 
     TempFolder folder;
-    ResetFakeHost();
-    ResetPluginGlobals();
-    Host().stylePath = folder.File("style.rc");
-    Host().extensionsPath = folder.File("extensions.rc");
-    Host().korvanePath = folder.path;
-    WriteTextFile(Host().stylePath, "bevelWidth: 1\nborderWidth: 1\n");
+    StartBenchHost(folder);
     RcCheckStampsOncePerTurn(true);  // as korvane.exe reads files
     HINSTANCE instance = GetModuleHandleA(nullptr);
     RcNewTurn();

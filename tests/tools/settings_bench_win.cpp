@@ -23,6 +23,7 @@
 #include "rc_store.h"
 #include "state/plugin_state.h"
 #include "support/bench_clock_win.h"
+#include "support/bench_host_win.h"
 #include "support/fake_host.h"
 
 namespace {
@@ -119,13 +120,6 @@ double FairFloorSeconds(const std::string& path, const std::string& bytes) {
     return Seconds() - start;
 }
 
-SIZE_T PagefileUsage() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
-}
-
 // The process's memory for each loaded and painted icon: the set emptied,
 // then the file of the last row loaded again and every window painted.
 double MemoryPerIconKb(int expected) {
@@ -168,19 +162,10 @@ int main() {
                               Keep(ProgramDirectory() + "quilletrc")};
     DeleteFileA((ProgramDirectory() + "quilletrc").c_str());
 
-    WNDCLASSA bare = {};
-    bare.lpfnWndProc = DefWindowProcA;
-    bare.hInstance = GetModuleHandleA(nullptr);
-    bare.lpszClassName = kBareClass;
-    RegisterClassA(&bare);
+    RegisterBareClass(kBareClass);
 
     TempFolder folder;
-    ResetFakeHost();
-    ResetPluginGlobals();
-    Host().stylePath = folder.File("style.rc");
-    Host().extensionsPath = folder.File("extensions.rc");
-    Host().korvanePath = folder.path;
-    WriteTextFile(Host().stylePath, "bevelWidth: 1\nborderWidth: 1\n");
+    StartBenchHost(folder);
     DeleteFileA(settingsPath.c_str());
     RcCheckStampsOncePerTurn(true);  // as korvane.exe reads files
     HINSTANCE instance = GetModuleHandleA(nullptr);
