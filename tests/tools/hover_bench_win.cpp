@@ -18,6 +18,8 @@
 #include "plugin/plugin_exports.h"
 #include "state/plugin_state.h"
 #include "support/bench_clock_win.h"
+#include "support/bench_host_win.h"
+#include "support/bench_paint_win.h"
 #include "support/fake_host.h"
 #include "support/render_support.h"
 #include "window/hover_win.h"
@@ -28,13 +30,6 @@ namespace {
 constexpr int kSize = 48;
 constexpr int kRounds = 7;
 constexpr int kMemoryCycles = 10000;
-
-SIZE_T PagefileUsage() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
-}
 
 // As the window procedure does it: the pointer comes, the icon repaints
 // highlighted, the pointer goes, the icon repaints plain. The paints are
@@ -65,8 +60,7 @@ double MedianMs(Run run, HWND window, int count) {
         run(window, count);
         rounds.push_back((Seconds() - start) * 1000.0 / count);
     }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
+    return Median(rounds);
 }
 
 }  // namespace
@@ -75,19 +69,11 @@ int main(int argc, char** argv) {
     const int timedCycles = argc > 1 ? std::atoi(argv[1]) : 150;
     const int memoryCycles = argc > 2 ? std::atoi(argv[2]) : kMemoryCycles;
     TempFolder folder;
-    Host().stylePath = folder.File("style.rc");
-    Host().korvanePath = folder.path;
-    WriteTextFile(Host().stylePath, "toolbar.button: Flat Gradient Vertical\nbevelWidth: 1\nborderWidth: 1\n");
-    if (beginPlugin(GetModuleHandleA(nullptr)) != 0) return 1;
+    if (!StartPaintBench(folder)) return 1;
 
-    Pixels picture = Solid(kSize, kSize, 0xFF3080E0u);
-    for (int i = 0; i < kSize; ++i) picture.argb[i * kSize + i] = 0x80FFFFFFu;
+    Pixels picture = BenchPicture(kSize);
     WritePng(folder.File("bench.png"), picture);
-    IconEntry entry{};
-    entry.size = kSize;
-    entry.saturation = 255;
-    entry.x = 100;
-    entry.y = 100;
+    IconEntry entry = BenchEntry(kSize);
     CopyText(entry.cmd, "C:\\Tools\\app.exe");
     CopyText(entry.ico, folder.File("bench.png").c_str());
     CreateIconWindow(entry);

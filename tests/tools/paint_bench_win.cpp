@@ -20,6 +20,8 @@
 #include "plugin/plugin_exports.h"
 #include "state/plugin_state.h"
 #include "support/bench_clock_win.h"
+#include "support/bench_host_win.h"
+#include "support/bench_paint_win.h"
 #include "support/fake_host.h"
 #include "support/render_support.h"
 #include "window/render_win.h"
@@ -31,13 +33,6 @@ namespace {
 
 constexpr int kSize = 48;
 constexpr int kLeakPaints = 10000;
-
-SIZE_T PagefileUsage() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
-}
 
 struct Source {
     const char* name;
@@ -67,23 +62,15 @@ void PresentBlank(HWND window, int count) {
 int main(int argc, char** argv) {
     const int timedPaints = argc > 1 ? std::atoi(argv[1]) : 2000;
     TempFolder folder;
-    Host().stylePath = folder.File("style.rc");
-    Host().korvanePath = folder.path;
-    WriteTextFile(Host().stylePath, "toolbar.button: Flat Gradient Vertical\nbevelWidth: 1\nborderWidth: 1\n");
-    if (beginPlugin(GetModuleHandleA(nullptr)) != 0) return 1;
+    if (!StartPaintBench(folder)) return 1;
 
-    Pixels picture = Solid(kSize, kSize, 0xFF3080E0u);
-    for (int i = 0; i < kSize; ++i) picture.argb[i * kSize + i] = 0x80FFFFFFu;
+    Pixels picture = BenchPicture(kSize);
     WritePng(folder.File("bench.png"), picture);
     IconImage icon{picture, {}};
     WriteIconFile(folder.File("bench.ico"), {icon});
     WriteProgramWithIcon(folder.File("bench.exe"), {icon, OpaqueIcon(32, 0xFF20C040u)});
 
-    IconEntry base{};
-    base.size = kSize;
-    base.saturation = 255;
-    base.x = 100;
-    base.y = 100;
+    IconEntry base = BenchEntry(kSize);
     CopyText(base.captionFont, "Arial");
     base.captionSize = 11;
     base.captionWeight = 40;
