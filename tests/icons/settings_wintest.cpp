@@ -113,19 +113,6 @@ std::string Icon(int number, const std::string& cmd, const std::string& more = "
     return prefix + "cmd: " + cmd + "\r\n" + more;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
-
 // A file the plugin wrote: lines of "quillet.KEY: VALUE" each ended by
 // "\r\n", no other CR, LF or NUL anywhere.
 void ExpectWellFormed(const std::string& text) {

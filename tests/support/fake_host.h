@@ -85,6 +85,9 @@ struct TempFolder {
 void WriteTextFile(const std::string& path, const std::string& text);
 std::string ReadTextFile(const std::string& path);
 bool FileExistsOnDisk(const std::string& path);
+// Names in one folder (the path ends in a backslash), "." and ".." left out,
+// in the order the system gives.
+std::vector<std::string> FilesIn(const std::string& folder);
 
 // The directory of the running test program, with its closing backslash.
 std::string ProgramDirectory();
