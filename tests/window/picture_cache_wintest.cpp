@@ -19,6 +19,7 @@
 #include "support/command_fixture.h"
 #include "support/plugin_fixture.h"
 #include "support/render_support.h"
+#include "support/styled_fixture.h"
 #include "window/hover_win.h"
 #include "window/picture_cache_win.h"
 #include "window/render_win.h"
@@ -99,7 +100,7 @@ uint64_t WriteTime(const std::string& path) {
 }
 
 // Bevel 1 and border 1: a picture of size 48 sits at (2, 2) on a 52-pixel canvas.
-class PictureCacheTest : public PluginTest {
+class PictureCacheTest : public StyledPluginTest {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
@@ -116,18 +117,6 @@ protected:
         SetPictureKeeping(true);
         SetKeptCanvasBudget(kMostKeptCanvasBytes);
         PluginTest::TearDown();
-    }
-
-    static std::string Style(const std::string& texture) {
-        return "toolbar.button: " + texture +
-               "\ntoolbar.button.color: #204060\ntoolbar.button.colorTo: #E0C0A0\n"
-               "borderColor: #10F010\nbevelWidth: 1\nborderWidth: 1\n";
-    }
-
-    void UseStyle(const std::string& texture) {
-        WriteStyle(Style(texture));
-        RcClearCache();
-        ReadStyle();
     }
 
     void UsePicture(const std::string& path) { CopyText(entry->ico, path.c_str()); }

@@ -12,6 +12,7 @@
 #include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "support/render_support.h"
+#include "support/styled_fixture.h"
 #include "window/render_win.h"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr uint32_t kPlateStart = 0xFF204060u, kPlateEnd = 0xFFE0C0A0u, kBorder =
         << "actual " << ArgbText(actual) << ", expected " << ArgbText(expected)
 
 // Bevel 1 and border 1: a picture of size 32 sits at (2, 2) on a 36-pixel canvas.
-class RenderTest : public PluginTest {
+class RenderTest : public StyledPluginTest {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
@@ -36,20 +37,6 @@ protected:
         entry->saturation = 255;
         CopyText(entry->cmd, "@Quillet About");
         CopyText(entry->ico, folder.File("missing.png").c_str());
-    }
-
-    static std::string Style(const std::string& texture) {
-        return "toolbar.button: " + texture +
-               "\ntoolbar.button.color: #204060\ntoolbar.button.colorTo: #E0C0A0\n"
-               "borderColor: #10F010\nbevelWidth: 1\nborderWidth: 1\n";
-    }
-
-    // The stand-in readers notice a changed file by its time and size, and
-    // these styles differ in neither.
-    void UseStyle(const std::string& texture) {
-        WriteStyle(Style(texture));
-        RcClearCache();
-        ReadStyle();
     }
 
     void UsePicture(const std::string& name) { CopyText(entry->ico, folder.File(name).c_str()); }
