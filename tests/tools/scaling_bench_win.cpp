@@ -30,6 +30,7 @@
 #include "state/plugin_state.h"
 #include "support/bench_clock_win.h"
 #include "support/bench_host_win.h"
+#include "support/bench_icons_win.h"
 #include "support/fake_host.h"
 #include "window/render_win.h"
 
@@ -48,36 +49,6 @@ void Drain() {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-}
-
-int SpreadX(int i) { return (i * 37) % 1200; }
-int SpreadY(int i) { return (i * 53) % 700; }
-
-IconSet BenchIcons(int count) {
-    IconSet icons(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        IconEntry& icon = icons[static_cast<std::size_t>(i)];
-        char text[64];
-        std::snprintf(text, sizeof text, "C:\\Tools\\program%d.exe", i);
-        CopyText(icon.cmd, text);
-        CopyText(icon.workingdir, "C:\\Tools\\");
-        std::snprintf(text, sizeof text, "Program %d", i);
-        CopyText(icon.caption, text);
-        CopyText(icon.captionFont, "Arial");
-        icon.x = SpreadX(i);
-        icon.y = SpreadY(i);
-        icon.size = 32;
-        icon.captionSize = 15;
-        icon.captionWeight = 40;
-        icon.captionDisplay = 1;
-        icon.rectDisp = 1;
-        icon.rectColor = 0xFFFFFF;
-        icon.typeRectColor = 1;
-        icon.typeCapColor = 1;
-        icon.snapWindow = 1;
-        icon.saturation = 255;
-    }
-    return icons;
 }
 
 void RemoveIcons() {
