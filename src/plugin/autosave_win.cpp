@@ -1,5 +1,6 @@
 #include "plugin/autosave_win.h"
 
+#include "common/win32_guards_win.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_win.h"
 #include "plugin/autosave.h"
@@ -32,11 +33,10 @@ void RememberFile(const FileStamp& stamp, const BytesDigest& bytes) {
 }
 
 bool CanBeRead(const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
+    const FileHandle file(CreateFileA(path, GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file);
 }
 
 void CancelAutosave() { KillTimer(g_plugin.controllerWindow, kAutosaveTimer); }

@@ -413,12 +413,17 @@ bool FakeExists(const char* path) {
     return std::find(g_existing.begin(), g_existing.end(), path) != g_existing.end();
 }
 
+// A plugin installed under the shell, and its three settings candidates.
+const char kPluginModule[] = "C:\\Korvane\\plugins\\Quillet\\quillet.dll";
+const char kShellFolder[] = "C:\\Korvane\\";
+const char kCandidateA[] = "C:\\Korvane\\plugins\\Quillet\\quillet.rc";
+const char kCandidateB[] = "C:\\Korvane\\plugins\\Quillet\\quilletrc";
+const char kCandidateC[] = "C:\\Korvane\\quIllet.rc";
+
 TEST(ChooseSettingsPath, TakesTheFirstCandidateThatExists) {
-    const char* plugin = "C:\\Korvane\\plugins\\Quillet\\quillet.dll";
-    const char* shell = "C:\\Korvane\\";
-    const std::string a = "C:\\Korvane\\plugins\\Quillet\\quillet.rc";
-    const std::string b = "C:\\Korvane\\plugins\\Quillet\\quilletrc";
-    const std::string c = "C:\\Korvane\\quIllet.rc";
+    const char* plugin = kPluginModule;
+    const char* shell = kShellFolder;
+    const std::string a = kCandidateA, b = kCandidateB, c = kCandidateC;
     struct Case {
         const char* name;
         std::vector<std::string> existing;
@@ -465,11 +470,9 @@ TEST(ChooseSettingsPath, OddModulePaths) {
 // The backup is read only when no candidate exists: the first candidate with a
 // backup then is the settings file, for the next save to put back.
 TEST(ChooseSettingsFiles, ReadsTheBackupOnlyWhenNoCandidateExists) {
-    const char* plugin = "C:\\Korvane\\plugins\\Quillet\\quillet.dll";
-    const char* shell = "C:\\Korvane\\";
-    const std::string a = "C:\\Korvane\\plugins\\Quillet\\quillet.rc";
-    const std::string b = "C:\\Korvane\\plugins\\Quillet\\quilletrc";
-    const std::string c = "C:\\Korvane\\quIllet.rc";
+    const char* plugin = kPluginModule;
+    const char* shell = kShellFolder;
+    const std::string a = kCandidateA, b = kCandidateB, c = kCandidateC;
     struct Case {
         const char* name;
         std::vector<std::string> existing;
