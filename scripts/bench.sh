@@ -24,9 +24,6 @@ quillet_build >/dev/null
 run_tool() {
   local tool=$1; shift
   echo "running $tool..." >&2
-  # The paint and hover benchmarks end the plugin, which saves a settings file
-  # beside the tools; the scaling benchmark will not start beside one.
-  rm -f "$build/win32/tools/quillet.rc" "$build/win32/tools/quillet.rc.bak"
   "$root/scripts/wine-run.sh" "$template" "$build/win32" "$build/win32/tools/$tool.exe" "$@" \
     2> >(grep -v ':fixme:' >&2) | tee "$work/$tool.txt" | grep -v '^bench ' >&2
 }

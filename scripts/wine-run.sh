@@ -9,10 +9,12 @@ template=$1; build_dir=$(realpath -m "$2"); program=$3; shift 3
 [ -e "$program" ] && program=$(realpath "$program")
 
 start_private_run "$template" wine || exit 1
-# Test programs run from a private copy, so that what the plugin writes beside
-# its module (the settings file) is seen by no other test run.
+# Test programs and tools run from a private copy, so that what the plugin
+# writes beside its module (the settings file) is seen by no other run and
+# nothing is left beside the build.
 case $program in
-  "$build_dir"/tests/*) cp "$program" "$run_dir/" && program=$run_dir/$(basename "$program") ;;
+  "$build_dir"/tests/* | "$build_dir"/tools/*)
+    cp "$program" "$run_dir/" && program=$run_dir/$(basename "$program") ;;
 esac
 export QUILLET_SOURCE_DIR=$root
 export QUILLET_BUILD_DIR=$build_dir

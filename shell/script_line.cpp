@@ -52,7 +52,117 @@ ScriptCommand Invalid(const std::string& why) {
     return command;
 }
 
+
+constexpr int kDefaultPixelTolerance = 8;
+
+struct WaitVerb {
+    const char* name;
+    ScriptVerb verb;
+    const char* usage;  // what comes before the budget
+};
+
+constexpr WaitVerb kWaitVerbs[] = {
+    {"waitmenu", ScriptVerb::kWaitMenu, ""},
+    {"waitnomenu", ScriptVerb::kWaitNoMenu, ""},
+    {"waitwindow", ScriptVerb::kWaitWindow, "TEXT "},
+    {"waitnowindow", ScriptVerb::kWaitNoWindow, "TEXT "},
+    {"waiticons", ScriptVerb::kWaitIcons, "N "},
+    {"waitplace", ScriptVerb::kWaitPlace, "N X Y "},
+    {"waitkey", ScriptVerb::kWaitKey, "KEY down|up "},
+    {"waitstamp", ScriptVerb::kWaitStamp, "FILE "},
+    {"waitpaints", ScriptVerb::kWaitPaints, "N "},
+    {"waitpixel", ScriptVerb::kWaitPixel, "X Y [!]RRGGBB [TOL] "},
+};
+
+ScriptVerb ConditionWaitNamed(const std::string& verb) {
+    for (const WaitVerb& wait : kWaitVerbs) {
+        if (verb == wait.name) return wait.verb;
+    }
+    return ScriptVerb::kInvalid;
+}
+
+bool ReadColour(std::string word, unsigned* colour, bool* negated) {
+    *negated = !word.empty() && word[0] == '!';
+    if (*negated) word.erase(0, 1);
+    if (word.size() != 6) return false;
+    for (char c : word) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    }
+    *colour = static_cast<unsigned>(std::strtoul(word.c_str(), nullptr, 16));
+    return true;
+}
+
+// "VERB [ARGUMENTS] MS": the arguments the verb takes, then the budget.
+ScriptCommand ParseConditionWait(ScriptVerb verb, const std::string& name,
+                                 const std::vector<std::string>& words) {
+    const char* usage = "";
+    for (const WaitVerb& wait : kWaitVerbs) {
+        if (wait.verb == verb) usage = wait.usage;
+    }
+    const ScriptCommand bad = Invalid(name + " needs " + usage + "and milliseconds");
+    ScriptCommand command;
+    command.verb = verb;
+    if (words.empty() || !ReadInteger(words.back(), &command.budgetMs) || command.budgetMs < 0) {
+        return bad;
+    }
+    const std::vector<std::string> arguments(words.begin(), words.end() - 1);
+    auto integers = [&](std::size_t count) {
+        if (arguments.size() != count) return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!ReadInteger(arguments[i], &command.numbers[i])) return false;
+        }
+        return true;
+    };
+    auto joined = [&]() {
+        std::string text;
+        for (const std::string& word : arguments) text += (text.empty() ? "" : " ") + word;
+        return text;
+    };
+    switch (verb) {
+        case ScriptVerb::kWaitMenu:
+        case ScriptVerb::kWaitNoMenu:
+            return arguments.empty() ? command : bad;
+        case ScriptVerb::kWaitWindow:
+        case ScriptVerb::kWaitNoWindow:
+        case ScriptVerb::kWaitStamp:
+            command.text = joined();
+            return command.text.empty() ? bad : command;
+        case ScriptVerb::kWaitIcons:
+        case ScriptVerb::kWaitPaints:
+            return integers(1) && command.numbers[0] >= 0 ? command : bad;
+        case ScriptVerb::kWaitPlace:
+            return integers(3) && command.numbers[0] >= 1 ? command : bad;
+        case ScriptVerb::kWaitKey: {
+            if (arguments.size() != 2) return bad;
+            command.virtualKey = VirtualKeyNamed(arguments[0]);
+            const std::string state = Lower(arguments[1]);
+            if (command.virtualKey == 0 || (state != "down" && state != "up")) return bad;
+            command.press = state == "down" ? Press::kDown : Press::kUp;
+            return command;
+        }
+        case ScriptVerb::kWaitPixel:
+            command.numbers[2] = kDefaultPixelTolerance;
+            if ((arguments.size() != 3 && arguments.size() != 4) ||
+                !ReadInteger(arguments[0], &command.numbers[0]) ||
+                !ReadInteger(arguments[1], &command.numbers[1]) ||
+                !ReadColour(arguments[2], &command.colour, &command.notColour) ||
+                (arguments.size() == 4 &&
+                 (!ReadInteger(arguments[3], &command.numbers[2]) || command.numbers[2] < 0)))
+                return bad;
+            return command;
+        default:
+            return bad;
+    }
+}
+
 }  // namespace
+
+bool IsConditionWait(ScriptVerb verb) {
+    for (const WaitVerb& wait : kWaitVerbs) {
+        if (wait.verb == verb) return true;
+    }
+    return false;
+}
 
 unsigned VirtualKeyNamed(const std::string& name) {
     std::string lower = Lower(name);
@@ -121,10 +231,13 @@ ScriptCommand ParseScriptLine(const std::string& line) {
         command.verb = ScriptVerb::kWait;
         return command;
     }
-    if (verb == "waitmenu") {
-        if (words.size() != 1 || !ReadInteger(words[0], &command.numbers[0]) || command.numbers[0] < 0)
-            return Invalid("waitmenu needs milliseconds");
-        command.verb = ScriptVerb::kWaitMenu;
+    if (const ScriptVerb waitVerb = ConditionWaitNamed(verb); waitVerb != ScriptVerb::kInvalid) {
+        return ParseConditionWait(waitVerb, verb, words);
+    }
+    if (verb == "stamp") {
+        if (rest.empty()) return Invalid("stamp needs a file");
+        command.verb = ScriptVerb::kStamp;
+        command.text = rest;
         return command;
     }
     if (verb == "key") {

@@ -12,8 +12,29 @@
 //   wait MS               let the shell run for MS milliseconds
 //   waitmenu MS           let the shell run until a popup menu shows, at most MS
 //                         milliseconds (an error line when none shows)
+//   waitnomenu MS         ... until no popup menu shows
+//   waitwindow TEXT MS    ... until a visible top-level window has the title
+//                         or the class name TEXT
+//   waitnowindow TEXT MS  ... until none has
+//   waiticons N MS        ... until "list" would give N visible windows
+//   waitplace N X Y MS    ... until the Nth window of "list" (from 1) has its
+//                         top left corner at X Y
+//   waitkey KEY down|up MS ... until the system's key state (GetAsyncKeyState)
+//                         shows KEY so
+//   stamp FILE            remember FILE's stamp (exists, size, write time and
+//                         a digest of its bytes) for a later waitstamp
+//   waitstamp FILE MS     ... until FILE's stamp differs from the remembered one
+//   waitpaints N MS       ... until the plugin windows have had N paints in all
+//   waitpixel X Y [!]RRGGBB [TOL] MS ... until the screen's pixel at X Y is
+//                         (or, with "!", is not) that colour, within TOL
+//                         (default 8) per channel
+// Every wait* line has a budget: when it runs out, an error line says what
+// did not happen, and the script goes on.
 //   key down|up|press KEY a key by name (ctrl, shift, enter, esc, down, ...),
-//                         letter, digit or number (decimal or 0x hex)
+//                         letter, digit or number (decimal or 0x hex); "down"
+//                         goes on once the system holds the key down after it
+//                         has taken every pointer entry sent before (see
+//                         script_win.cpp)
 //   type TEXT             the characters of TEXT as typed keys
 //   mouse move X Y        the cursor to a screen point
 //   mouse down|up|click left|right
@@ -42,6 +63,16 @@ enum class ScriptVerb {
     kScreenshot,
     kWait,
     kWaitMenu,
+    kWaitNoMenu,
+    kWaitWindow,
+    kWaitNoWindow,
+    kWaitIcons,
+    kWaitPlace,
+    kWaitKey,
+    kStamp,
+    kWaitStamp,
+    kWaitPaints,
+    kWaitPixel,
     kKey,
     kType,
     kMouseMove,
@@ -58,15 +89,25 @@ enum class Press { kDown, kUp, kBoth };
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::kSkip;
-    std::string text;       // broadcast, drop, dropon (its paths), style, screenshot, type, echo
-    int numbers[4] = {};    // wait, waitmenu: ms; mouse move, dropon: x y; drag: x1 y1 x2 y2
-    unsigned virtualKey = 0;
-    Press press = Press::kBoth;
+    // broadcast, drop, dropon (its paths), style, screenshot, type, echo,
+    // waitwindow, waitnowindow, stamp, waitstamp
+    std::string text;
+    // wait: ms; mouse move, dropon: x y; drag: x1 y1 x2 y2; waiticons: n;
+    // waitplace: n x y; waitpaints: n; waitpixel: x y tolerance
+    int numbers[4] = {};
+    int budgetMs = 0;               // every wait*
+    unsigned virtualKey = 0;        // key, waitkey
+    Press press = Press::kBoth;     // key; waitkey: kDown or kUp
+    unsigned colour = 0;            // waitpixel: 0xRRGGBB
+    bool notColour = false;         // waitpixel: "!" before the colour
     bool rightButton = false;
     std::string error;      // kInvalid: what is wrong
 };
 
 ScriptCommand ParseScriptLine(const std::string& line);
+
+// True for the verbs that wait for a condition with a budget.
+bool IsConditionWait(ScriptVerb verb);
 
 // A key name, letter, digit or number as a Windows virtual-key code; 0 when unknown.
 unsigned VirtualKeyNamed(const std::string& name);

@@ -6,9 +6,12 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "common/fixed_text.h"
@@ -28,6 +31,40 @@ constexpr DWORD kInputSettleMilliseconds = 60;
 constexpr int kDragSteps = 8;
 // Time a menu that has just shown is given before keys reach it.
 constexpr DWORD kMenuSettleMilliseconds = 100;
+// Wine answers GetCursorPos from its own copy of the pointer position while
+// that is younger than 100 ms; past that it asks the X server, a round trip
+// after which every event the server sent before (a pointer entry and the
+// key state that follows it) has reached this thread.
+constexpr DWORD kDisplayRoundTripAge = 150;
+// How long a held key is given to show as held.
+constexpr DWORD kKeyHoldBudget = 10000;
+
+// What a file looked like at a "stamp" line: a rewrite with the same size and
+// write time still differs in its digest.
+struct FileLook {
+    bool exists = false;
+    uint64_t size = 0;
+    uint64_t writeTime = 0;
+    uint64_t digest = 0;
+    bool operator==(const FileLook& other) const {
+        return exists == other.exists && size == other.size && writeTime == other.writeTime &&
+               digest == other.digest;
+    }
+};
+
+// A line waiting for its condition (a wait* line), or a "key down" or a
+// mouse press waiting for the system to hold the script's held keys through
+// every pointer entry and focus change sent before.
+struct PendingWait {
+    bool active = false;
+    ScriptCommand command;
+    DWORD deadline = 0;
+    int line = 0;
+    // key down: when the key was (last) sent, and whether the display has
+    // been asked since then.
+    DWORD keySentAt = 0;
+    bool displayAsked = false;
+};
 
 struct ScriptRun {
     std::vector<std::string> lines;
@@ -38,9 +75,9 @@ struct ScriptRun {
     bool finished = false;
     int errors = 0;
     UINT_PTR timer = 0;
-    bool waitingForMenu = false;
-    DWORD menuDeadline = 0;
-    int menuLine = 0;
+    PendingWait wait;
+    std::map<std::string, FileLook> stamps;  // by the file's name as the script gives it
+    std::vector<unsigned> heldKeys;          // sent down by "key down", not yet up
 };
 
 ScriptRun g_run;
@@ -134,13 +171,24 @@ void WriteMemoryLine() {
     WriteOutputLine(line);
 }
 
-void ListPluginWindows() {
-    std::vector<std::string> lines;
+// The plugin's icon windows "list" shows: on the desktop or in the slit, in
+// creation order.
+std::vector<HWND> ListedWindows() {
+    std::vector<HWND> windows;
     for (HWND window : g_createdWindows) {
         if (!IsWindow(window) || !IsPluginWindow(window)) continue;
         HWND parent = GetParent(window);
+        if (parent && parent != Shell().slitWindow) continue;
+        windows.push_back(window);
+    }
+    return windows;
+}
+
+void ListPluginWindows() {
+    std::vector<std::string> lines;
+    for (HWND window : ListedWindows()) {
+        HWND parent = GetParent(window);
         bool inSlit = parent && parent == Shell().slitWindow;
-        if (parent && !inSlit) continue;
         RECT rect = {};
         GetWindowRect(window, &rect);
         char line[160];
@@ -214,12 +262,239 @@ void ExpandDrag(const ScriptCommand& command, int lineNumber) {
     g_run.lineNumbers.insert(g_run.lineNumbers.begin() + g_run.next, steps.size(), lineNumber);
 }
 
+void SplitClick(const ScriptCommand& command, int lineNumber) {
+    const std::string button = command.rightButton ? "right" : "left";
+    const std::string steps[] = {"mouse down " + button, "mouse up " + button};
+    g_run.lines.insert(g_run.lines.begin() + g_run.next, std::begin(steps), std::end(steps));
+    g_run.lineNumbers.insert(g_run.lineNumbers.begin() + g_run.next, 2, lineNumber);
+}
+
 // True while a popup menu (the system's menu window class) is on the screen.
 bool MenuShown() {
     // A menu closed earlier may leave a hidden window of the class behind.
     for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu;
          menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
         if (IsWindowVisible(menu)) return true;
+    }
+    return false;
+}
+
+struct WindowSearch {
+    const std::string* wanted;
+    bool found;
+};
+
+BOOL CALLBACK MatchShownWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    if (!IsWindowVisible(window)) return TRUE;
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    char className[256] = {};
+    GetClassNameA(window, className, sizeof className);
+    search->found = *search->wanted == text || *search->wanted == className;
+    return !search->found;
+}
+
+bool TopLevelWindowShown(const std::string& titleOrClass) {
+    WindowSearch search{&titleOrClass, false};
+    EnumWindows(MatchShownWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+FileLook LookAtFile(const std::string& name) {
+    FileLook look;
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        // A file held without sharing still exists: its attributes say so.
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) {
+            look.exists = true;
+            look.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+            look.writeTime = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                             data.ftLastWriteTime.dwLowDateTime;
+        }
+        return look;
+    }
+    look.exists = true;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(file, &information)) {
+        look.size = (static_cast<uint64_t>(information.nFileSizeHigh) << 32) |
+                    information.nFileSizeLow;
+        look.writeTime = (static_cast<uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                         information.ftLastWriteTime.dwLowDateTime;
+    }
+    // FNV-1a over the bytes.
+    uint64_t digest = 14695981039346656037ull;
+    char buffer[16384];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+        for (DWORD i = 0; i < read; ++i) {
+            digest = (digest ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+        }
+    }
+    look.digest = digest;
+    CloseHandle(file);
+    return look;
+}
+
+bool ScreenPixelIs(int x, int y, unsigned rgb, int tolerance) {
+    HDC screen = GetDC(nullptr);
+    if (!screen) return false;
+    const COLORREF pixel = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    if (pixel == CLR_INVALID) return false;
+    const int seen[3] = {GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)};
+    const int wanted[3] = {static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                           static_cast<int>(rgb & 0xFF)};
+    for (int channel = 0; channel < 3; ++channel) {
+        if (std::abs(seen[channel] - wanted[channel]) > tolerance) return false;
+    }
+    return true;
+}
+
+bool ConditionHolds(const ScriptCommand& command) {
+    switch (command.verb) {
+        case ScriptVerb::kWaitMenu:
+            return MenuShown();
+        case ScriptVerb::kWaitNoMenu:
+            return !MenuShown();
+        case ScriptVerb::kWaitWindow:
+            return TopLevelWindowShown(command.text);
+        case ScriptVerb::kWaitNoWindow:
+            return !TopLevelWindowShown(command.text);
+        case ScriptVerb::kWaitIcons: {
+            const std::vector<HWND> windows = ListedWindows();
+            return std::count_if(windows.begin(), windows.end(), [](HWND window) {
+                       return IsWindowVisible(window) != FALSE;
+                   }) == command.numbers[0];
+        }
+        case ScriptVerb::kWaitPlace: {
+            const std::vector<HWND> windows = ListedWindows();
+            const std::size_t index = static_cast<std::size_t>(command.numbers[0]) - 1;
+            RECT rect = {};
+            return index < windows.size() && GetWindowRect(windows[index], &rect) &&
+                   rect.left == command.numbers[1] && rect.top == command.numbers[2];
+        }
+        case ScriptVerb::kWaitKey: {
+            const bool down = (GetAsyncKeyState(static_cast<int>(command.virtualKey)) & 0x8000) != 0;
+            return down == (command.press == Press::kDown);
+        }
+        case ScriptVerb::kWaitStamp: {
+            const auto taken = g_run.stamps.find(command.text);
+            return taken != g_run.stamps.end() && !(LookAtFile(command.text) == taken->second);
+        }
+        case ScriptVerb::kWaitPixel:
+            return ScreenPixelIs(command.numbers[0], command.numbers[1], command.colour,
+                                 command.numbers[2]) != command.notColour;
+        case ScriptVerb::kWaitPaints:
+            return g_pluginPaints >= static_cast<unsigned long>(command.numbers[0]);
+        default:
+            return true;
+    }
+}
+
+// What an error line says when a wait's budget ran out.
+std::string WhatDidNotHappen(const ScriptCommand& command) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", command.colour);
+    switch (command.verb) {
+        case ScriptVerb::kWaitMenu:
+            return "no menu showed";
+        case ScriptVerb::kWaitNoMenu:
+            return "a menu still shows";
+        case ScriptVerb::kWaitWindow:
+            return "no window \"" + command.text + "\" showed";
+        case ScriptVerb::kWaitNoWindow:
+            return "window \"" + command.text + "\" still shows";
+        case ScriptVerb::kWaitIcons:
+            return "never " + std::to_string(command.numbers[0]) + " icons, last " +
+                   std::to_string(ListedWindows().size());
+        case ScriptVerb::kWaitPlace:
+            return "icon " + std::to_string(command.numbers[0]) + " never at " +
+                   std::to_string(command.numbers[1]) + " " + std::to_string(command.numbers[2]);
+        case ScriptVerb::kWaitKey:
+            return "key " + std::to_string(command.virtualKey) + " never " +
+                   (command.press == Press::kDown ? "down" : "up");
+        case ScriptVerb::kWaitStamp:
+            return g_run.stamps.count(command.text) ? command.text + " never changed"
+                                                     : "no stamp of " + command.text + " was taken";
+        case ScriptVerb::kWaitPaints:
+            return "never " + std::to_string(command.numbers[0]) + " paints, last " +
+                   std::to_string(g_pluginPaints);
+        case ScriptVerb::kWaitPixel:
+            return "pixel " + std::to_string(command.numbers[0]) + " " +
+                   std::to_string(command.numbers[1]) + (command.notColour ? " stayed " : " never ") +
+                   colour;
+        case ScriptVerb::kKey:
+        case ScriptVerb::kMouseButton:
+            return "the held keys were never held down";
+        default:
+            return "timed out";
+    }
+}
+
+void StartWait(const ScriptCommand& command, int lineNumber, DWORD budget) {
+    g_run.wait = PendingWait{};
+    g_run.wait.active = true;
+    g_run.wait.command = command;
+    g_run.wait.deadline = GetTickCount() + budget;
+    g_run.wait.line = lineNumber;
+    g_run.wait.keySentAt = GetTickCount();
+}
+
+// A key sent down can be let go again by Wine when it takes a pointer entry
+// (a move onto a window, a menu closing under the pointer) or a focus change
+// (a press that activates a window): it then brings the keys back to the X
+// server's state, which knows nothing of SendInput. The held keys count as
+// held once they show down after the display has been asked, so that every
+// earlier entry and focus change was taken; a key let go is sent again.
+bool HeldKeysHeld(PendingWait& wait) {
+    const DWORD now = GetTickCount();
+    if (now - wait.keySentAt < kDisplayRoundTripAge) return false;
+    if (!wait.displayAsked) {
+        POINT position;
+        GetCursorPos(&position);
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        wait.displayAsked = true;
+        return false;  // the events the answer brought are taken before the next tick
+    }
+    bool allHeld = true;
+    for (unsigned key : g_run.heldKeys) {
+        if (GetAsyncKeyState(static_cast<int>(key)) & 0x8000) continue;
+        SendKey(key, false);
+        allHeld = false;
+    }
+    if (allHeld) return true;
+    wait.keySentAt = now;
+    wait.displayAsked = false;
+    return false;
+}
+
+bool WaitsForHeldKeys(ScriptVerb verb) {
+    return verb == ScriptVerb::kKey || verb == ScriptVerb::kMouseButton;
+}
+
+// Runs a tick of the pending wait; false while it goes on.
+bool PendingWaitDone() {
+    PendingWait& wait = g_run.wait;
+    const bool holds =
+        WaitsForHeldKeys(wait.command.verb) ? HeldKeysHeld(wait) : ConditionHolds(wait.command);
+    if (holds) {
+        wait.active = false;
+        // Keys sent before a menu's own loop runs would reach the window under it.
+        if (wait.command.verb == ScriptVerb::kWaitMenu) {
+            g_run.resumeAt = GetTickCount() + kMenuSettleMilliseconds;
+        }
+        return true;
+    }
+    if (static_cast<LONG>(GetTickCount() - wait.deadline) >= 0) {
+        wait.active = false;
+        ++g_run.errors;
+        WriteOutputLine("error " + std::to_string(wait.line) + ": " + WhatDidNotHappen(wait.command));
+        return true;
     }
     return false;
 }
@@ -262,14 +537,31 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
         case ScriptVerb::kWait:
             return static_cast<DWORD>(command.numbers[0]);
         case ScriptVerb::kWaitMenu:
-            g_run.waitingForMenu = true;
-            g_run.menuDeadline = GetTickCount() + static_cast<DWORD>(command.numbers[0]);
-            g_run.menuLine = lineNumber;
+        case ScriptVerb::kWaitNoMenu:
+        case ScriptVerb::kWaitWindow:
+        case ScriptVerb::kWaitNoWindow:
+        case ScriptVerb::kWaitIcons:
+        case ScriptVerb::kWaitPlace:
+        case ScriptVerb::kWaitKey:
+        case ScriptVerb::kWaitStamp:
+        case ScriptVerb::kWaitPaints:
+        case ScriptVerb::kWaitPixel:
+            StartWait(command, lineNumber, static_cast<DWORD>(command.budgetMs));
             return 0;
-        case ScriptVerb::kKey:
+        case ScriptVerb::kStamp:
+            g_run.stamps[command.text] = LookAtFile(command.text);
+            return 0;
+        case ScriptVerb::kKey: {
+            std::vector<unsigned>& held = g_run.heldKeys;
+            held.erase(std::remove(held.begin(), held.end(), command.virtualKey), held.end());
             if (command.press != Press::kUp) SendKey(command.virtualKey, false);
             if (command.press != Press::kDown) SendKey(command.virtualKey, true);
+            if (command.press == Press::kDown) {
+                held.push_back(command.virtualKey);
+                StartWait(command, lineNumber, kKeyHoldBudget);
+            }
             return kInputSettleMilliseconds;
+        }
         case ScriptVerb::kType:
             TypeText(command.text);
             return kInputSettleMilliseconds;
@@ -277,8 +569,18 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
             MoveMouse(command.numbers[0], command.numbers[1]);
             return kInputSettleMilliseconds;
         case ScriptVerb::kMouseButton:
+            // A press can activate the window under the pointer, which can let
+            // the held keys go: a click with keys held becomes a press, the
+            // wait for the held keys, and a release.
+            if (command.press == Press::kBoth && !g_run.heldKeys.empty()) {
+                SplitClick(command, lineNumber);
+                return 0;
+            }
             if (command.press != Press::kUp) PressMouse(command.rightButton, false);
             if (command.press != Press::kDown) PressMouse(command.rightButton, true);
+            if (command.press == Press::kDown && !g_run.heldKeys.empty()) {
+                StartWait(command, lineNumber, kKeyHoldBudget);
+            }
             return kInputSettleMilliseconds;
         case ScriptVerb::kDrag:
             ExpandDrag(command, lineNumber);
@@ -306,16 +608,8 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
 void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
     if (g_run.finished || Shell().quitting) return;
     if (static_cast<LONG>(GetTickCount() - g_run.resumeAt) < 0) return;
-    // Keys sent before a menu's own loop runs would reach the window under it.
-    if (g_run.waitingForMenu) {
-        if (MenuShown()) {
-            g_run.waitingForMenu = false;
-            g_run.resumeAt = GetTickCount() + kMenuSettleMilliseconds;
-        } else if (static_cast<LONG>(GetTickCount() - g_run.menuDeadline) >= 0) {
-            g_run.waitingForMenu = false;
-            ++g_run.errors;
-            WriteOutputLine("error " + std::to_string(g_run.menuLine) + ": no menu showed");
-        }
+    if (g_run.wait.active) {
+        PendingWaitDone();
         return;
     }
     if (g_run.next >= g_run.lines.size()) {

@@ -56,11 +56,13 @@ korvane() {
 
 # korvane_acting MARK ACTION... <<'SCRIPT': like korvane without ARGS, but
 # runs ACTION in this shell as soon as OUT has the line MARK (or the shell has
-# ended, or a minute has passed); the script waits after its "echo MARK" for
-# long enough.
+# ended, or a minute has passed), then writes the file RUN/acted. The script
+# takes "stamp acted" before its "echo MARK" and goes on after
+# "waitstamp acted MS", once the action is done.
 korvane_acting() {
   local mark=$1 tries=0
   shift
+  rm -f "$RUN/acted"
   e2e_start_korvane
   until grep -qx -- "$mark" "$OUT" 2>/dev/null || ! kill -0 "$e2e_korvane_pid" 2>/dev/null ||
         [ $tries -ge 600 ]; do
@@ -68,6 +70,7 @@ korvane_acting() {
     tries=$((tries + 1))
   done
   "$@"
+  echo "$mark" > "$RUN/acted"
   e2e_wait_korvane
 }
 

@@ -239,6 +239,7 @@ def main():
     parser.add_argument("--seed", type=int, required=True)
     parser.add_argument("--count", type=int, default=10000, help="random broadcasts after the warm-up")
     parser.add_argument("--warmup", type=int, default=300, help="random broadcasts before the baseline")
+    parser.add_argument("--samples", type=int, default=30, help="memory samples after the warm-up")
     parser.add_argument("--run", required=True, help="the run folder as Wine sees it (Z:\\...)")
     parser.add_argument("--trace", action="store_true",
                         help="an \"echo step N\" after every line, to find the line a run stops at")
@@ -252,11 +253,15 @@ def main():
     soak.add("wait 300")
     soak.add("memory")
     soak.broadcasts = 0
-    while soak.broadcasts < args.count:
-        soak.random_step()
-    soak.add("key up enter")
-    soak.add("wait 300")
-    soak.add("memory")
+    # Memory samples through the run, the last at its end: the figure is taken
+    # over the last third of them, so that one passing spike does not make it.
+    for sample in range(1, args.samples + 1):
+        while soak.broadcasts < args.count * sample // args.samples:
+            soak.random_step()
+        if sample == args.samples:
+            soak.add("key up enter")
+            soak.add("wait 300")
+        soak.add("memory")
     soak.add("echo soak end")
     soak.add("style %s\\styles\\light.style" % soak.run)
     soak.add("broadcast @KVShowPlugins")

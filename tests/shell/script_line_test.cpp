@@ -25,7 +25,6 @@ TEST(ParseScriptLine, ReadsEveryCommand) {
         {"LIST\r", ScriptVerb::kList, "", {}},
         {"screenshot shot.png", ScriptVerb::kScreenshot, "shot.png", {}},
         {"wait 250", ScriptVerb::kWait, "", {250}},
-        {"waitmenu 5000", ScriptVerb::kWaitMenu, "", {5000}},
         {"type 48", ScriptVerb::kType, "48", {}},
         {"mouse move 10 -20", ScriptVerb::kMouseMove, "", {10, -20}},
         {"drag 1 2 30 40", ScriptVerb::kDrag, "", {1, 2, 30, 40}},
@@ -79,6 +78,47 @@ TEST(ParseScriptLine, ReadsKeysAndButtons) {
     }
 }
 
+TEST(ParseScriptLine, ReadsConditionWaitsWithTheirBudgetLast) {
+    struct Case {
+        const char* line;
+        ScriptVerb verb;
+        const char* text;
+        int numbers[3];
+        int budget;
+    } cases[] = {
+        {"waitmenu 5000", ScriptVerb::kWaitMenu, "", {}, 5000},
+        {"waitnomenu 0", ScriptVerb::kWaitNoMenu, "", {}, 0},
+        {"waitwindow About Quillet 3000", ScriptVerb::kWaitWindow, "About Quillet", {}, 3000},
+        {"waitnowindow #32770 10\r", ScriptVerb::kWaitNoWindow, "#32770", {}, 10},
+        {"waiticons 0 100", ScriptVerb::kWaitIcons, "", {0}, 100},
+        {"waitplace 2 -5 40 900", ScriptVerb::kWaitPlace, "", {2, -5, 40}, 900},
+        {"stamp quillet.rc", ScriptVerb::kStamp, "quillet.rc", {}, 0},
+        {"waitstamp Z:\\a b\\quillet.rc 8000", ScriptVerb::kWaitStamp, "Z:\\a b\\quillet.rc", {},
+         8000},
+        {"waitpixel 100 119 99d1ff 5000", ScriptVerb::kWaitPixel, "", {100, 119, 8}, 5000},
+        {"waitpixel 100 119 99d1ff 0 5000", ScriptVerb::kWaitPixel, "", {100, 119, 0}, 5000},
+        {"waitpaints 7 5000", ScriptVerb::kWaitPaints, "", {7}, 5000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        korvane::ScriptCommand command = korvane::ParseScriptLine(c.line);
+        ASSERT_EQ(command.verb, c.verb) << command.error;
+        EXPECT_EQ(command.text, c.text);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(command.numbers[i], c.numbers[i]);
+        EXPECT_EQ(command.budgetMs, c.budget);
+        EXPECT_EQ(korvane::IsConditionWait(command.verb), c.verb != ScriptVerb::kStamp);
+    }
+    const korvane::ScriptCommand pixel = korvane::ParseScriptLine("waitpixel 1 2 !8090A0 50");
+    EXPECT_EQ(pixel.colour, 0x8090A0u);
+    EXPECT_TRUE(pixel.notColour);
+    EXPECT_FALSE(korvane::ParseScriptLine("waitpixel 1 2 8090A0 50").notColour);
+    const korvane::ScriptCommand key = korvane::ParseScriptLine("waitkey Ctrl up 500");
+    EXPECT_EQ(key.virtualKey, 0x11u);
+    EXPECT_EQ(key.press, Press::kUp);
+    EXPECT_EQ(korvane::ParseScriptLine("waitkey enter DOWN 1").press, Press::kDown);
+    EXPECT_FALSE(korvane::IsConditionWait(ScriptVerb::kWait));
+}
+
 TEST(ParseScriptLine, RejectsMalformedLinesWithAReason) {
     const char* const lines[] = {
         "broadcast",      "drop   ",        "style",          "screenshot",
@@ -89,6 +129,13 @@ TEST(ParseScriptLine, RejectsMalformedLinesWithAReason) {
         "mouse move 1",   "mouse move a b", "mouse down middle", "mouse click",
         "drag 1 2 3",     "drag 1 2 3 x",   "fly away",       "memory now",
         "dropon",         "dropon 1 2",     "dropon 1 2   ",  "dropon x 2 a.txt",
+        "waitnomenu 1 2", "waitwindow 100", "waitwindow About", "waiticons 3",
+        "waiticons -1 10", "waiticons x 10", "waitplace 0 1 1 10", "waitplace 1 1 10",
+        "waitkey ctrl 10", "waitkey ctrl held 10", "waitkey nokey up 10", "waitkey ctrl up",
+        "stamp",          "waitstamp 10",   "waitstamp a.rc soon", "waitpixel 1 2 10",
+        "waitpixel 1 2 12345 10", "waitpixel 1 2 1234567 10", "waitpixel 1 2 GG0000 10",
+        "waitpixel 1 2 !! 10", "waitpixel 1 FF0000 10", "waitpixel 1 2 FF0000 -1 10",
+        "waitpixel 1 2 FF0000 3 4 10", "waitpaints 10", "waitpaints -2 10",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);

@@ -96,8 +96,15 @@ protected:
 
 // Every field of two records, reported by name.
 inline void ExpectSameEntry(const IconEntry& actual, const IconEntry& expected) {
-#define QUILLET_EXPECT_TEXT(field) EXPECT_STREQ(actual.field, expected.field) << #field
-#define QUILLET_EXPECT_VALUE(field) EXPECT_EQ(actual.field, expected.field) << #field
+    // One name per member, in order: a member added to IconEntry without a
+    // name here does not compile.
+    const auto& [hwnd, cmd, arguments, workingdir, ico, secondIcon, caption, x, y, size, rectDisp,
+                 captionDisplay, captionSize, captionWeight, captionAngle, captionColor, rectColor,
+                 typeRectColor, typeCapColor, captionFont, italic, underline, strikeout, alwaysOnTop,
+                 snapWindow, transBack, inSlit, manageCdrom, mediaPresent, saturation, hue,
+                 rotateFlip] = actual;
+#define QUILLET_EXPECT_TEXT(field) EXPECT_STREQ(field, expected.field) << #field
+#define QUILLET_EXPECT_VALUE(field) EXPECT_EQ(field, expected.field) << #field
     QUILLET_EXPECT_VALUE(hwnd);
     QUILLET_EXPECT_TEXT(cmd);
     QUILLET_EXPECT_TEXT(arguments);
