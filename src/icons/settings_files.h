@@ -9,6 +9,10 @@
 constexpr char kTemporarySuffix[] = ".tmp";
 constexpr char kBackupSuffix[] = ".bak";
 constexpr char kBackupTemporarySuffix[] = ".bak.tmp";
+// "<path>.conflict" keeps the plugin's version when an edit on disk wins over
+// changes it had not saved; "<path>.conflict.tmp" holds it until complete.
+constexpr char kConflictSuffix[] = ".conflict";
+constexpr char kConflictTemporarySuffix[] = ".conflict.tmp";
 
 // A full path with the "\\?\" prefix that lifts the 260-character limit:
 // "C:\dir\f" gives "\\?\C:\dir\f", "\\server\share\f" gives

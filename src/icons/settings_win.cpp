@@ -77,25 +77,87 @@ bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
     return file.Close();
 }
 
-// Reads a whole file; false when it is missing, cannot be read, or is being
-// written by someone else.
-bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+bool ReadAll(HANDLE file, std::string& bytes) {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 || size.QuadPart > 0x7FFFFFFF)
-        return false;
+    if (!GetFileSizeEx(file, &size) || size.QuadPart < 0 || size.QuadPart > 0x7FFFFFFF) return false;
     bytes.assign(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {
         DWORD read = 0;
-        if (!ReadFile(file.Get(), &bytes[got], static_cast<DWORD>(bytes.size() - got), &read, nullptr) ||
+        if (!ReadFile(file, &bytes[got], static_cast<DWORD>(bytes.size() - got), &read, nullptr) ||
             read == 0)
             return false;
         got += read;
     }
     return true;
+}
+
+FileStamp StampOfHandle(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(file, &information)) return FileStamp{true, 0, 0};
+    return FileStamp{true,
+                     (static_cast<uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                         information.ftLastWriteTime.dwLowDateTime,
+                     (static_cast<uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow};
+}
+
+FileObservation Missing() {
+    return FileObservation{FileCondition::kMissing, FileStamp{false, 0, 0}, BytesDigest{0, 0}, false};
+}
+
+FileObservation StampOfWideFile(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return Missing();
+    const FileStamp stamp{true,
+                          (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                              data.ftLastWriteTime.dwLowDateTime,
+                          (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
+    const FileCondition condition = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                                        ? FileCondition::kUnreadable
+                                        : FileCondition::kHoldsSettings;
+    return FileObservation{condition, stamp, BytesDigest{0, 0}, false};
+}
+
+FileObservation ObserveWideFile(const std::wstring& path) {
+    const FileObservation attributes = StampOfWideFile(path);
+    if (attributes.condition != FileCondition::kHoldsSettings) return attributes;
+    // Others may be writing it: they are not kept out, and a file they hold
+    // without sharing is unreadable for now.
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        return GetLastError() == ERROR_FILE_NOT_FOUND
+                   ? Missing()
+                   : FileObservation{FileCondition::kUnreadable, attributes.stamp, BytesDigest{0, 0}, false};
+    }
+    std::string bytes;
+    const FileStamp stamp = StampOfHandle(file.Get());
+    if (!ReadAll(file.Get(), bytes)) {
+        return FileObservation{FileCondition::kUnreadable, stamp, BytesDigest{0, 0}, false};
+    }
+    const BytesLook look = LookAtSettingsBytes(bytes.data(), bytes.size());
+    return FileObservation{look.holdsSettings ? FileCondition::kHoldsSettings : FileCondition::kHoldsNothing,
+                           stamp, DigestOf(bytes), look.holdsIcons};
+}
+
+// Whether the file still holds what the plugin was told it holds: the same
+// bytes, or still nothing.
+bool StillAsExpected(const FileObservation& now, const FileObservation& expected) {
+    const auto holdsNothing = [](FileCondition condition) {
+        return condition == FileCondition::kMissing || condition == FileCondition::kHoldsNothing;
+    };
+    if (holdsNothing(expected.condition)) return holdsNothing(now.condition);
+    return now.condition == FileCondition::kHoldsSettings &&
+           expected.condition == FileCondition::kHoldsSettings && now.digest == expected.digest;
+}
+
+// Reads a whole file; false when it is missing, cannot be read, or is being
+// written by someone else.
+bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && ReadAll(file.Get(), bytes);
 }
 
 // A complete, flushed copy of the current settings file under a name of its
@@ -113,18 +175,51 @@ bool MoveOnto(const std::wstring& from, const std::wstring& to) {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// The names a save writes its new file under: "<path>.tmp" first, and when
+// that cannot be made (a leftover that cannot be removed, a folder of that
+// name) "<path>.1.tmp" to "<path>.9.tmp".
+constexpr int kTemporaryNames = 10;
+
+std::wstring TemporaryName(const std::wstring& target, int attempt) {
+    if (attempt == 0) return WithSuffix(target, kTemporarySuffix);
+    const char suffix[] = {'.', static_cast<char>('0' + attempt), '.', 't', 'm', 'p', '\0'};
+    return WithSuffix(target, suffix);
+}
+
+// Writes the bytes whole and flushed under the first temporary name that can
+// be made; gives the name, or "" with the last error kept.
+std::wstring WriteTemporaryFile(const std::wstring& target, std::string_view bytes) {
+    for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
+        const std::wstring name = TemporaryName(target, attempt);
+        if (WriteWholeFile(name, bytes)) return name;
+        const DWORD error = GetLastError();
+        DeleteFileW(name.c_str());
+        SetLastError(error);
+        // Only a name that is taken gives way to the next one.
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_ALREADY_EXISTS &&
+            error != ERROR_FILE_EXISTS && error != ERROR_SHARING_VIOLATION)
+            break;
+    }
+    return {};
+}
+
 // What a save that was cut short left beside the settings file: never read,
 // always made anew.
 void RemoveLeftoverFiles(const char* path) {
     const std::wstring target = WideFullPath(path);
     if (target.empty()) return;
-    DeleteFileW(WithSuffix(target, kTemporarySuffix).c_str());
+    for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
+        DeleteFileW(TemporaryName(target, attempt).c_str());
+    }
     DeleteFileW(WithSuffix(target, kBackupTemporarySuffix).c_str());
+    DeleteFileW(WithSuffix(target, kConflictTemporarySuffix).c_str());
 }
 
 }  // namespace
 
-void LoadSettings() {
+void (*g_beforeSettingsMove)() = nullptr;
+
+LoadedFile LoadSettings() {
     char modulePath[kPathBytes] = {};
     GetModuleFileNameA(g_plugin.instance, modulePath, sizeof modulePath);
     modulePath[sizeof modulePath - 1] = '\0';  // not terminated when cut on older systems
@@ -133,15 +228,23 @@ void LoadSettings() {
     shellDirectory[sizeof shellDirectory - 1] = '\0';
     char loadedPath[kReadPathBytes];
     ChooseSettingsFiles(modulePath, shellDirectory, FileExists, g_settings.settingsPath, loadedPath);
-    CopyText(g_backupReadFor,
-             std::strcmp(loadedPath, g_settings.settingsPath) != 0 ? g_settings.settingsPath : "");
     RemoveLeftoverFiles(g_settings.settingsPath);
+    // A file that holds nothing or cannot be read gives way to a backup with
+    // icons; the path stays the file's, which is put back at the next change.
+    const std::wstring target = WideFullPath(g_settings.settingsPath);
+    LoadedFile loaded{ObserveWideFile(target), LoadSource::kFile};
+    const FileObservation backup =
+        target.empty() ? Missing() : ObserveWideFile(WithSuffix(target, kBackupSuffix));
+    loaded.source = ChooseLoadSource(loaded.file, backup);
+    CopyText(g_backupReadFor, loaded.source == LoadSource::kBackup ? g_settings.settingsPath : "");
+    CopyText(loadedPath, SettingsReadPath());
 
     ReadGlobalSettings(kShellReaders, loadedPath, g_plugin.layeredSupported, g_settings);
     CopyText(g_settings.editor, ReadString(extensionsrcPath(nullptr), "korvane.editor:", "notepad.exe"));
 
     while (ReadIcon(false)) {
     }
+    return loaded;
 }
 
 bool ReadIcon(bool forced) {
@@ -171,32 +274,79 @@ std::string_view SettingsFileBytes() {
 bool SaveSettings() { return WriteSettingsFile(SettingsFileBytes()); }
 
 bool WriteSettingsFile(std::string_view bytes) {
+    // The file as it is: written over whatever it holds, and kept as the backup.
+    const FileObservation now = ObserveFile(g_settings.settingsPath);
+    return WriteSettingsFileChecked(bytes, now, now.condition == FileCondition::kHoldsSettings).outcome ==
+           WriteOutcome::kWritten;
+}
+
+WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservation& expected,
+                                     bool replaceBackup) {
+    WriteResult result{WriteOutcome::kFailed, ERROR_SUCCESS, Missing()};
     const char* path = g_settings.settingsPath;
-    if (!path[0]) return false;
-    const std::wstring target = WideFullPath(path);
-    if (target.empty()) return false;
+    const std::wstring target = path[0] ? WideFullPath(path) : std::wstring();
+    if (target.empty()) {
+        result.error = ERROR_BAD_PATHNAME;
+        return result;
+    }
     // Windows refuses to move a file onto one marked read-only and Wine does
     // not: asked here, such a file is kept on both.
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    const std::wstring finished = WithSuffix(target, kTemporarySuffix);
-    const std::wstring backupCopy = WithSuffix(target, kBackupTemporarySuffix);
-
-    if (!WriteWholeFile(finished, bytes)) {
-        DeleteFileW(finished.c_str());
-        return false;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        result.error = ERROR_ACCESS_DENIED;
+        return result;
     }
+    const std::wstring finished = WriteTemporaryFile(target, bytes);
+    if (finished.empty()) {
+        result.error = GetLastError();
+        return result;
+    }
+    const std::wstring backupCopy = WithSuffix(target, kBackupTemporarySuffix);
     // Without a file to copy (the first save, or one after a load from the
     // backup) the backup stays as it is.
-    const bool backupCopied = CopyCurrentFile(target, backupCopy);
-    if (!MoveOnto(finished, target)) {
+    const bool backupCopied = replaceBackup && CopyCurrentFile(target, backupCopy);
+    if (g_beforeSettingsMove) g_beforeSettingsMove();
+    // The last look before the move: bytes the plugin has not read are never
+    // written over, however the stamp looks.
+    if (!StillAsExpected(ObserveWideFile(target), expected)) {
         DeleteFileW(finished.c_str());
         if (backupCopied) DeleteFileW(backupCopy.c_str());
-        return false;
+        result.outcome = WriteOutcome::kEditedMeanwhile;
+        return result;
+    }
+    if (!MoveOnto(finished, target)) {
+        result.error = GetLastError();
+        DeleteFileW(finished.c_str());
+        if (backupCopied) DeleteFileW(backupCopy.c_str());
+        return result;
     }
     if (backupCopied && !MoveOnto(backupCopy, WithSuffix(target, kBackupSuffix))) {
         DeleteFileW(backupCopy.c_str());
     }
     g_backupReadFor[0] = '\0';
-    return true;
+    result.outcome = WriteOutcome::kWritten;
+    result.written = ObserveWideFile(target);
+    return result;
+}
+
+bool WriteConflictFile(std::string_view bytes) {
+    const char* path = g_settings.settingsPath;
+    const std::wstring target = path[0] ? WideFullPath(path) : std::wstring();
+    if (target.empty()) return false;
+    const std::wstring copy = WithSuffix(target, kConflictTemporarySuffix);
+    if (!WriteWholeFile(copy, bytes)) {
+        DeleteFileW(copy.c_str());
+        return false;
+    }
+    if (MoveOnto(copy, WithSuffix(target, kConflictSuffix))) return true;
+    DeleteFileW(copy.c_str());
+    return false;
+}
+
+FileObservation ObserveFile(const char* path) {
+    return ObserveWideFile(path && path[0] ? WideFullPath(path) : std::wstring());
+}
+
+FileObservation StampOfFile(const char* path) {
+    return StampOfWideFile(path && path[0] ? WideFullPath(path) : std::wstring());
 }

@@ -2,12 +2,23 @@
 // and written back.
 #pragma once
 
+#include <windows.h>
+
 #include <string_view>
 
-// Locates the file and loads it. When the file is missing but its backup
-// exists, the backup is read; what a cut-short save left beside the file is
-// removed.
-void LoadSettings();
+#include "icons/settings_sync.h"
+
+// What LoadSettings read: the settings file as it found it, and whether the
+// icons came from the file or from its backup.
+struct LoadedFile {
+    FileObservation file;
+    LoadSource source;
+};
+
+// Locates the file and loads it. When the file is missing, holds nothing or
+// cannot be read while its backup holds icons, the backup is read; what a
+// cut-short save left beside the file is removed.
+LoadedFile LoadSettings();
 // Reads icon number (count + 1) and creates it; forced, an icon is made even
 // when the file has none for that number. True when an icon was appended.
 bool ReadIcon(bool forced);
@@ -20,3 +31,35 @@ bool SaveSettings();
 std::string_view SettingsFileBytes();
 // Writes the given bytes as the settings file, the way SaveSettings does.
 bool WriteSettingsFile(std::string_view bytes);
+
+// The settings file (or any file) as it is now: its condition, stamp, and the
+// digest of its bytes.
+FileObservation ObserveFile(const char* path);
+// Only what the file's attributes tell: a file that is there comes back as
+// holding settings with an empty digest, a directory as unreadable.
+FileObservation StampOfFile(const char* path);
+
+enum class WriteOutcome {
+    kWritten,
+    kFailed,           // the old file and its backup stay; error says why
+    kEditedMeanwhile,  // the file no longer held what it was expected to: nothing replaced
+};
+
+struct WriteResult {
+    WriteOutcome outcome;
+    DWORD error;
+    FileObservation written;  // with kWritten
+};
+
+// A save that replaces the file only while it still holds what expected
+// describes: checked once the new bytes are flushed beside it, right before the
+// move. replaceBackup: the file being replaced becomes the backup.
+WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservation& expected,
+                                     bool replaceBackup);
+
+// Keeps bytes beside the settings file as "<path>.conflict", whole or not at all.
+bool WriteConflictFile(std::string_view bytes);
+
+// The seam between the flush of the new file and the check before the move;
+// tests change the file there. Null in the plugin.
+extern void (*g_beforeSettingsMove)();

@@ -64,6 +64,7 @@ void ShowIconMenu(unsigned index) {
     if (g_iconMenu) DelMenu(g_iconMenu);
     g_iconMenu = MakeMenu(root.label.c_str());
     EmitItems(g_iconMenu, root.children);
+    DialogScope open;
     ShowMenu(g_iconMenu);
 }
 

@@ -1,94 +1,148 @@
 #include "plugin/autosave_win.h"
 
-#include "common/win32_guards_win.h"
+#include <algorithm>
+#include <string>
+
 #include "icons/icon_set_win.h"
-#include "icons/settings_win.h"
-#include "plugin/autosave.h"
+#include "icons/settings_sync.h"
 #include "state/plugin_state.h"
 #include "window/icon_window_win.h"
 
 namespace {
 
-StampWatch g_watch;
-BytesDigest g_lastBytes;  // of the file as the plugin last read or wrote it
+SyncState g_sync;
+BytesDigest g_ownBytes;  // of what the plugin would write, as it last read or wrote the file
 SettingsFileCounts g_counts;
+UINT g_retryMs = kFirstRetryMs;  // the wait before the next try of a failed save
 
-FileStamp StampOf(const char* path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!path[0] || !GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
-        return FileStamp{false, 0, 0};
-    }
-    const uint64_t writeTime =
-        (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-        data.ftLastWriteTime.dwLowDateTime;
-    const uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return FileStamp{true, writeTime, size};
-}
+uint64_t NowMs() { return GetTickCount64(); }
 
-BytesDigest BytesToWrite() { return DigestOf(SettingsFileBytes()); }
-
-void RememberFile(const FileStamp& stamp, const BytesDigest& bytes) {
-    RememberStamp(g_watch, stamp);
-    g_lastBytes = bytes;
-}
-
-bool CanBeRead(const char* path) {
-    const FileHandle file(CreateFileA(path, GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return static_cast<bool>(file);
+void RestartAutosave(UINT delayMs) {
+    SetTimer(g_plugin.controllerWindow, kAutosaveTimer, delayMs, nullptr);
 }
 
 void CancelAutosave() { KillTimer(g_plugin.controllerWindow, kAutosaveTimer); }
 
-// The bytes are formatted once: their digest is what the plugin remembers.
-bool SaveAndRemember(std::string_view bytes) {
-    if (!WriteSettingsFile(bytes)) return false;
-    RememberFile(StampOf(g_settings.settingsPath), DigestOf(bytes));
-    ++g_counts.saves;
-    return true;
+bool Busy() { return g_plugin.openDialogs > 0 || UserMovingWindow() != nullptr; }
+
+bool Pending(std::string_view bytes) { return DigestOf(bytes) != g_ownBytes; }
+
+// The file as it is; its bytes are read only when its stamp is not the one the
+// plugin knows (or a save found bytes under it the plugin has not read).
+FileObservation LookNow() {
+    const FileObservation quick = StampOfFile(g_settings.settingsPath);
+    const FileObservation& known = g_sync.known;
+    if (!g_sync.editSeen && quick.condition == FileCondition::kHoldsSettings &&
+        known.condition == FileCondition::kHoldsSettings && quick.stamp == known.stamp) {
+        return known;
+    }
+    return ObserveFile(g_settings.settingsPath);
 }
 
-// A save that fails leaves the old file; the next change or the unload tries
-// again. always: write even when the bytes are those last read or written.
-void SaveUnlessEdited(bool always) {
-    const FileStamp current = StampOf(g_settings.settingsPath);
+void RememberLoaded(const LoadedFile& loaded) {
+    NoteLoaded(g_sync, loaded.file, loaded.source);
+    g_ownBytes = DigestOf(SettingsFileBytes());
+}
+
+// A load replaces every icon; the file's look before it is what was read, and
+// an edit made while it read is taken for new at the next look.
+void Reload() {
+    CancelAutosave();
+    DestroyIcons();
+    const LoadedFile loaded = LoadSettings();
+    ++g_counts.loads;
+    RememberLoaded(loaded);
+    const FileObservation after = StampOfFile(g_settings.settingsPath);
+    if (!(after.stamp == loaded.file.stamp)) g_sync.editSeen = true;
+}
+
+void KeepConflict(std::string_view bytes) {
+    if (WriteConflictFile(bytes)) ++g_counts.conflicts;
+}
+
+// Carries a write out; a failure is tried again later, an edit found right
+// before the move is left for the looks to load.
+void Write(std::string_view bytes, const FileObservation& expected, bool replaceBackup) {
+    const WriteResult result = WriteSettingsFileChecked(bytes, expected, replaceBackup);
+    switch (result.outcome) {
+        case WriteOutcome::kWritten:
+            NoteWritten(g_sync, result.written);
+            g_ownBytes = DigestOf(bytes);
+            g_retryMs = kFirstRetryMs;
+            ++g_counts.saves;
+            return;
+        case WriteOutcome::kEditedMeanwhile:
+            g_sync.editSeen = true;
+            return;
+        case WriteOutcome::kFailed:
+            ++g_counts.failures;
+            RestartAutosave(g_retryMs);
+            g_retryMs = std::min<UINT>(g_retryMs * 2, kLongestRetryMs);
+            return;
+    }
+}
+
+void Carry(const SyncDecision& decision, const FileObservation& file, std::string_view bytes) {
+    switch (decision.action) {
+        case SyncAction::kNothing:
+            return;
+        case SyncAction::kWait:
+            return;
+        case SyncAction::kRememberStamp:
+            NoteStampOnly(g_sync, file);
+            return;
+        case SyncAction::kWrite:
+            Write(bytes, file, decision.replaceBackup);
+            return;
+        case SyncAction::kKeepConflict:
+            KeepConflict(bytes);
+            return;
+        case SyncAction::kKeepConflictThenLoad:
+            KeepConflict(bytes);
+            Reload();
+            return;
+        case SyncAction::kLoad:
+            Reload();
+            return;
+    }
+}
+
+void Decide(SyncEvent event) {
+    const FileObservation file = event == SyncEvent::kLook ? LookNow() : ObserveFile(g_settings.settingsPath);
+    // The bytes are formatted once: their digest tells whether anything is
+    // pending, and they are what a write writes.
     const std::string_view bytes = SettingsFileBytes();
-    const bool changed = always || DigestOf(bytes) != g_lastBytes;
-    if (ChooseSave(g_watch.known, current, changed) == SaveChoice::kWrite) SaveAndRemember(bytes);
+    const SyncInput input{event, file, Pending(bytes), Busy(), NowMs()};
+    const SyncDecision decision = DecideSync(g_sync, input);
+    if (event == SyncEvent::kSaveDue && decision.action == SyncAction::kWait) {
+        RestartAutosave(kSaveWaitMs);
+    }
+    Carry(decision, file, bytes);
 }
 
 void RunAutosave() {
     CancelAutosave();
-    // Not while the user drags an icon: the drop restarts the wait.
-    if (UserMovingWindow()) {
-        NoteSettingsChanged();
-        return;
-    }
-    // When the file was edited on disk meanwhile, the edit wins: the look at
-    // the file loads it once it has held still.
-    SaveUnlessEdited(false);
+    Decide(SyncEvent::kSaveDue);
 }
 
 void LookAtFile() {
     ++g_counts.checks;
-    const FileStamp current = StampOf(g_settings.settingsPath);
-    if (CheckStamp(g_watch, current) != StampCheck::kLoad) return;
-    // A load destroys every icon window: not under the user's hand.
-    if (UserMovingWindow() || !CanBeRead(g_settings.settingsPath)) {
-        g_watch.isWaiting = true;
-        g_watch.waiting = current;
+    // Most looks find the file as the plugin left it: only its attributes are asked.
+    const FileObservation quick = StampOfFile(g_settings.settingsPath);
+    if (!g_sync.editSeen && !g_sync.settling && !g_sync.gone && quick.condition == g_sync.known.condition &&
+        quick.stamp == g_sync.known.stamp) {
         return;
     }
-    ReloadSettingsNow();
+    Decide(SyncEvent::kLook);
 }
 
 }  // namespace
 
-void StartSettingsWatch() {
+void StartSettingsWatch(const LoadedFile& loaded) {
     g_counts = SettingsFileCounts{};
-    g_watch = StampWatch{};
-    RememberFile(StampOf(g_settings.settingsPath), BytesToWrite());
+    g_sync = StartedState(loaded.file, loaded.source);
+    g_ownBytes = DigestOf(SettingsFileBytes());
+    g_retryMs = kFirstRetryMs;
     SetTimer(g_plugin.controllerWindow, kStampCheckTimer, kStampCheckPeriodMs, nullptr);
 }
 
@@ -102,28 +156,28 @@ bool HandleSettingsTimer(UINT_PTR timer) {
 
 void SavePendingChanges() {
     CancelAutosave();
-    SaveUnlessEdited(false);
+    Decide(SyncEvent::kSaveDue);
 }
 
 void WriteSettingsNow() {
     CancelAutosave();
-    SaveAndRemember(SettingsFileBytes());
+    const std::string_view bytes = SettingsFileBytes();
+    const FileObservation file = ObserveFile(g_settings.settingsPath);
+    // Asked for by the user: written whatever the file holds; bytes the plugin
+    // has not read become the backup rather than be lost.
+    const bool unread = file.condition == FileCondition::kHoldsSettings &&
+                        !(file.digest == g_sync.known.digest);
+    const bool replaceBackup =
+        file.condition == FileCondition::kHoldsSettings &&
+        (unread || g_sync.known.holdsIcons || g_sync.knownWrittenByPlugin);
+    Write(bytes, file, replaceBackup);
 }
 
-void ReloadSettingsNow() {
-    CancelAutosave();
-    // The stamp before the read: an edit made while it reads is seen next time.
-    const FileStamp before = StampOf(g_settings.settingsPath);
-    DestroyIcons();
-    LoadSettings();
-    ++g_counts.loads;
-    const FileStamp loaded = StampOf(g_settings.settingsPath);
-    RememberFile(loaded == before ? before : FileStamp{false, 0, 0}, BytesToWrite());
-}
+void ReloadSettingsNow() { Reload(); }
 
 void SaveAtUnload() {
     CancelAutosave();
-    SaveUnlessEdited(true);
+    Decide(SyncEvent::kUnload);
 }
 
 SettingsFileCounts SettingsFileCounters() { return g_counts; }

@@ -1,18 +1,26 @@
 // The settings file kept in step with what the user sees: every change is
 // written a second after the last of a burst, and an edit made to the file by
-// hand while the plugin runs is loaded, never written over unseen.
+// hand while the plugin runs is loaded, never written over unseen. The
+// decisions are the settings file's model (icons/settings_sync.h); this side
+// looks at the file and carries them out.
 #pragma once
 
 #include <windows.h>
 
+#include "icons/settings_win.h"
 #include "state/plugin_state.h"
 
 constexpr UINT_PTR kStampCheckTimer = 0x5154;  // the look at the file on disk
 constexpr UINT kStampCheckPeriodMs = 1000;
+// A save that waits (the file held by another program, a dialog open) is tried
+// again this soon; one that failed after 2 s, doubling to a minute.
+constexpr UINT kSaveWaitMs = 1000;
+constexpr UINT kFirstRetryMs = 2000;
+constexpr UINT kLongestRetryMs = 60000;
 
 // After the plugin has read the file at start-up: remembers it as loaded and
 // starts the look at the file.
-void StartSettingsWatch();
+void StartSettingsWatch(const LoadedFile& loaded);
 
 // The controller window's timers; false for a timer that is not one of these.
 bool HandleSettingsTimer(UINT_PTR timer);
@@ -21,20 +29,23 @@ bool HandleSettingsTimer(UINT_PTR timer);
 // on disk since the plugin last read or wrote it.
 void SavePendingChanges();
 
-// "RC Write": writes what the plugin holds, whatever is on disk.
+// "RC Write": writes what the plugin holds; an edit on disk it has not read
+// becomes the backup.
 void WriteSettingsNow();
 
 // "RC Read", and a hand edit seen on disk: every icon rebuilt from the file.
 void ReloadSettingsNow();
 
 // At unload: writes the file as today, but keeps an edit made on disk that
-// the plugin has not read.
+// the plugin has not read, and never writes over a file it could not read.
 void SaveAtUnload();
 
 // How often the file was replaced by a save and loaded again while running.
 struct SettingsFileCounts {
     int saves;
     int loads;
-    int checks;  // looks at the file's stamp
+    int checks;     // looks at the file's stamp
+    int conflicts;  // the plugin's version kept beside an edit that won
+    int failures;   // saves that failed
 };
 SettingsFileCounts SettingsFileCounters();

@@ -7,6 +7,7 @@
 
 #include "common/win32_guards_win.h"
 #include "plugin/plugin_info.h"
+#include "state/plugin_state.h"
 
 // The full records, extension fields included, as the dialogs are called with.
 static_assert(sizeof(OPENFILENAMEA) == 88, "OPENFILENAMEA of full size");
@@ -36,7 +37,10 @@ bool ChooseCommandFile(HWND owner, const char* initialDirectory, CommandFileChoi
     dialog.nMaxFileTitle = sizeof choice.title;
     dialog.lpstrInitialDir = initialDirectory;
     dialog.Flags = OFN_DONTADDTORECENT;
-    const bool chosen = GetOpenFileNameA(&dialog) != 0;
+    const bool chosen = [&] {
+        DialogScope open;
+        return GetOpenFileNameA(&dialog) != 0;
+    }();
     // The buffers are the dialog's to fill; make sure they end.
     choice.path[sizeof choice.path - 1] = '\0';
     choice.title[sizeof choice.title - 1] = '\0';
@@ -54,7 +58,10 @@ bool ChoosePictureFile(HWND owner, const char* initialDirectory, char (&path)[kP
     dialog.nMaxFile = sizeof path;
     dialog.lpstrInitialDir = initialDirectory;
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_DONTADDTORECENT;
-    const bool chosen = GetOpenFileNameA(&dialog) != 0;
+    const bool chosen = [&] {
+        DialogScope open;
+        return GetOpenFileNameA(&dialog) != 0;
+    }();
     path[sizeof path - 1] = '\0';
     return chosen;
 }
@@ -64,7 +71,10 @@ bool ChooseFolder(char (&path)[kPathBytes]) {
     BROWSEINFOA browse = {};
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
     // The folder browser's item list comes from the task allocator.
-    TaskMemory<LPITEMIDLIST> chosen(SHBrowseForFolderA(&browse));
+    TaskMemory<LPITEMIDLIST> chosen([&] {
+        DialogScope open;
+        return SHBrowseForFolderA(&browse);
+    }());
     if (!chosen) return false;
     char found[MAX_PATH] = {};
     if (!SHGetPathFromIDListA(chosen.Get(), found)) return false;
@@ -80,7 +90,10 @@ bool ChooseShellColor(COLORREF initial, COLORREF (&customColors)[16], COLORREF& 
     dialog.rgbResult = initial;
     dialog.lpCustColors = customColors;
     dialog.Flags = CC_RGBINIT | CC_FULLOPEN;
-    if (ChooseColorA(&dialog) != 1) return false;
+    {
+        DialogScope open;
+        if (ChooseColorA(&dialog) != 1) return false;
+    }
     chosen = dialog.rgbResult;
     return true;
 }
@@ -95,5 +108,6 @@ void FormatAboutText(char (&text)[1024]) {
 void ShowAboutBox(HWND owner) {
     char text[1024];
     FormatAboutText(text);
+    DialogScope open;
     MessageBoxA(owner, text, "About Quillet", MB_OK | MB_SETFOREGROUND);
 }

@@ -86,8 +86,7 @@ int StartPlugin(HINSTANCE instance) {
         user32 && GetProcAddress(user32, "SetLayeredWindowAttributes") != nullptr;
 
     ReadStyle();
-    LoadSettings();
-    StartSettingsWatch();
+    StartSettingsWatch(LoadSettings());
     g_startCompleted = true;
     return 0;
 }

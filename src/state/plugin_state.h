@@ -18,6 +18,9 @@ struct PluginState {
     char lastDroppedPath[2048];
     COLORREF captionCustomColors[16];
     COLORREF rectCustomColors[16];
+    // Dialogs and menus of the plugin open now: no load destroys the icons
+    // under them.
+    int openDialogs;
 };
 
 extern PluginState g_plugin;
@@ -49,6 +52,15 @@ inline void NoteSettingsChanged() {
         SetTimer(g_plugin.controllerWindow, kAutosaveTimer, kAutosaveDelayMs, nullptr);
     }
 }
+
+// Marks a dialog or a menu of the plugin as open for as long as it lives.
+class DialogScope {
+public:
+    DialogScope() { ++g_plugin.openDialogs; }
+    ~DialogScope() { --g_plugin.openDialogs; }
+    DialogScope(const DialogScope&) = delete;
+    DialogScope& operator=(const DialogScope&) = delete;
+};
 
 // Counts the reads of the style; what is kept from one style (its plates) is
 // dropped when the count moves on.

@@ -12,7 +12,7 @@ PictureKey MakePictureKey(const PictureSource& source, const PictureLook& look,
     CopyText(key.path, source.path);
     key.largeIcon = source.largeIcon;
     key.look = look;
-    key.stamp = stamp.found ? stamp : FileStamp{};
+    key.stamp = stamp.present ? stamp : FileStamp{};
     return key;
 }
 
@@ -22,8 +22,7 @@ bool SamePictureKey(const PictureKey& left, const PictureKey& right) {
            left.look.offset == right.look.offset &&
            left.look.rotateFlip == right.look.rotateFlip &&
            left.look.saturation == right.look.saturation && left.look.hue == right.look.hue &&
-           left.stamp.found == right.stamp.found &&
-           left.stamp.lastWrite == right.stamp.lastWrite && left.stamp.bytes == right.stamp.bytes &&
+           left.stamp == right.stamp &&
            std::strcmp(left.path, right.path) == 0;
 }
 

@@ -4,14 +4,8 @@
 
 #include <cstdint>
 
+#include "common/file_stamp.h"
 #include "window/picture_source.h"
-
-// The file a picture comes from as the file system last reported it.
-struct FileStamp {
-    bool found;            // false: no such file, or it could not be asked
-    uint64_t lastWrite;    // 100 ns units, as the file system reports them
-    uint64_t bytes;
-};
 
 // How an icon's picture is drawn: its square's edge and its effects.
 struct PictureLook {

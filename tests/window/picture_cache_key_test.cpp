@@ -38,8 +38,8 @@ TEST(PictureKey, EveryInputThatChangesThePictureChangesTheKey) {
         {"rotate/flip", [](PictureSource&, PictureLook& l, FileStamp&) { l.rotateFlip = 6; }},
         {"saturation", [](PictureSource&, PictureLook& l, FileStamp&) { l.saturation = 254; }},
         {"hue", [](PictureSource&, PictureLook& l, FileStamp&) { l.hue = 1; }},
-        {"write time", [](PictureSource&, PictureLook&, FileStamp& f) { f.lastWrite += 1; }},
-        {"file size", [](PictureSource&, PictureLook&, FileStamp& f) { f.bytes = 0; }},
+        {"write time", [](PictureSource&, PictureLook&, FileStamp& f) { f.writeTime += 1; }},
+        {"file size", [](PictureSource&, PictureLook&, FileStamp& f) { f.size = 0; }},
         {"file gone", [](PictureSource&, PictureLook&, FileStamp& f) { f = FileStamp{}; }},
     };
     for (const Change& change : changes) {

@@ -1,0 +1,228 @@
+#include "icons/settings_sync.h"
+
+#include <cctype>
+#include <cstring>
+
+bool operator==(const BytesDigest& left, const BytesDigest& right) {
+    return left.hash == right.hash && left.length == right.length;
+}
+
+BytesDigest DigestOf(std::string_view bytes) {
+    // 64-bit FNV-1a.
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    }
+    return BytesDigest{hash, static_cast<uint64_t>(bytes.size())};
+}
+
+namespace {
+
+bool HoldsNothingThere(FileCondition condition) {
+    return condition == FileCondition::kMissing || condition == FileCondition::kHoldsNothing;
+}
+
+bool SameStamp(const FileObservation& left, const FileObservation& right) {
+    return left.condition == right.condition && left.stamp == right.stamp;
+}
+
+bool SameBytes(const FileObservation& left, const FileObservation& right) {
+    return left.condition == FileCondition::kHoldsSettings &&
+           right.condition == FileCondition::kHoldsSettings && left.digest == right.digest;
+}
+
+// The file being replaced may become the backup only when it loaded with an
+// icon or the plugin wrote it for the user.
+bool MayBecomeBackup(const SyncState& state) {
+    return state.known.condition == FileCondition::kHoldsSettings &&
+           (state.known.holdsIcons || state.knownWrittenByPlugin);
+}
+
+// A file that holds nothing is "gone" from the first look that finds it so
+// other than the plugin last saw it; the very nothing the plugin saw (no file
+// at the first start, the empty file beside the backup it loaded) is not.
+void TrackGone(SyncState& state, const SyncInput& input) {
+    if (!HoldsNothingThere(input.file.condition) || SameStamp(input.file, state.known)) {
+        state.gone = false;
+        return;
+    }
+    if (!state.gone) {
+        state.gone = true;
+        state.goneSinceMs = input.nowMs;
+    }
+}
+
+// Whether the plugin may write over a file that holds nothing now: at once
+// when it held nothing the plugin could read already, and once it has stayed
+// so long enough when it vanished or was emptied meanwhile (an editor that
+// truncates and writes a moment later).
+bool MayWriteOverNothing(const SyncState& state, uint64_t nowMs) {
+    if (!state.gone) return true;
+    return nowMs - state.goneSinceMs >= kGoneHoldMs;
+}
+
+SyncDecision Decide(SyncAction action) { return SyncDecision{action, false}; }
+
+SyncDecision DecideLook(SyncState& state, const SyncInput& input) {
+    const FileObservation& file = input.file;
+    if (!state.editSeen && SameStamp(file, state.known)) {
+        state.settling = false;
+        return Decide(SyncAction::kNothing);
+    }
+    switch (file.condition) {
+        case FileCondition::kUnreadable:
+            state.settling = false;
+            return Decide(SyncAction::kWait);
+        case FileCondition::kMissing:
+        case FileCondition::kHoldsNothing:
+            state.settling = false;
+            if (input.pending && !input.busy && MayWriteOverNothing(state, input.nowMs)) {
+                return SyncDecision{SyncAction::kWrite, false};
+            }
+            return Decide(SyncAction::kNothing);
+        case FileCondition::kHoldsSettings:
+            break;
+    }
+    if (SameBytes(file, state.known)) {
+        state.settling = false;
+        return Decide(SyncAction::kRememberStamp);
+    }
+    if (state.settling && SameStamp(state.settlingFile, file)) {
+        if (state.settledLooks < kSettleLooks) ++state.settledLooks;
+    } else {
+        state.settling = true;
+        state.settlingFile = file;
+        state.settledLooks = 0;
+    }
+    if (state.settledLooks < kSettleLooks || input.busy) return Decide(SyncAction::kWait);
+    return Decide(input.pending ? SyncAction::kKeepConflictThenLoad : SyncAction::kLoad);
+}
+
+SyncDecision DecideSaveDue(SyncState& state, const SyncInput& input) {
+    if (!input.pending) return Decide(SyncAction::kNothing);
+    if (input.busy) return Decide(SyncAction::kWait);
+    const FileObservation& file = input.file;
+    switch (file.condition) {
+        case FileCondition::kUnreadable:
+            return Decide(SyncAction::kWait);
+        case FileCondition::kMissing:
+        case FileCondition::kHoldsNothing:
+            return MayWriteOverNothing(state, input.nowMs) ? SyncDecision{SyncAction::kWrite, false}
+                                                           : Decide(SyncAction::kWait);
+        case FileCondition::kHoldsSettings:
+            break;
+    }
+    // An edit the plugin has not read, perhaps under the old stamp: the look
+    // loads it once it holds still.
+    if (!SameBytes(file, state.known)) {
+        state.editSeen = true;
+        return Decide(SyncAction::kWait);
+    }
+    return SyncDecision{SyncAction::kWrite, MayBecomeBackup(state)};
+}
+
+SyncDecision DecideUnload(SyncState& state, const SyncInput& input) {
+    const FileObservation& file = input.file;
+    switch (file.condition) {
+        case FileCondition::kUnreadable:
+            return Decide(input.pending ? SyncAction::kKeepConflict : SyncAction::kNothing);
+        case FileCondition::kMissing:
+        case FileCondition::kHoldsNothing:
+            // What came from the backup goes back only with a change of the user.
+            if (input.pending || !state.fromBackup) return SyncDecision{SyncAction::kWrite, false};
+            return Decide(SyncAction::kNothing);
+        case FileCondition::kHoldsSettings:
+            break;
+    }
+    if (!SameBytes(file, state.known)) {
+        return Decide(input.pending ? SyncAction::kKeepConflict : SyncAction::kNothing);
+    }
+    return SyncDecision{SyncAction::kWrite, MayBecomeBackup(state)};
+}
+
+bool IsBlankOrNul(char c) { return c == '\0' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool StartsWithIgnoreCase(const char* text, const char* end, const char* prefix) {
+    const std::size_t length = std::strlen(prefix);
+    if (static_cast<std::size_t>(end - text) < length) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+LoadSource ChooseLoadSource(const FileObservation& file, const FileObservation& backup) {
+    if (file.condition == FileCondition::kHoldsSettings) return LoadSource::kFile;
+    if (backup.condition == FileCondition::kHoldsSettings && backup.holdsIcons) return LoadSource::kBackup;
+    return LoadSource::kFile;
+}
+
+SyncState StartedState(const FileObservation& file, LoadSource source) {
+    SyncState state{};
+    NoteLoaded(state, file, source);
+    return state;
+}
+
+SyncDecision DecideSync(SyncState& state, const SyncInput& input) {
+    TrackGone(state, input);
+    switch (input.event) {
+        case SyncEvent::kLook: return DecideLook(state, input);
+        case SyncEvent::kSaveDue: return DecideSaveDue(state, input);
+        case SyncEvent::kUnload: return DecideUnload(state, input);
+    }
+    return Decide(SyncAction::kNothing);
+}
+
+void NoteLoaded(SyncState& state, const FileObservation& file, LoadSource source) {
+    state.known = file;
+    state.knownWrittenByPlugin = false;
+    state.fromBackup = source == LoadSource::kBackup;
+    state.settling = false;
+    state.gone = false;
+    state.editSeen = false;
+}
+
+void NoteWritten(SyncState& state, const FileObservation& written) {
+    state.known = written;
+    state.knownWrittenByPlugin = true;
+    state.fromBackup = false;
+    state.settling = false;
+    state.gone = false;
+    state.editSeen = false;
+}
+
+void NoteStampOnly(SyncState& state, const FileObservation& file) {
+    state.known.stamp = file.stamp;
+    state.settling = false;
+}
+
+BytesLook LookAtSettingsBytes(const char* bytes, uint64_t length) {
+    BytesLook look{false, false};
+    const char* const end = bytes + length;
+    for (const char* line = bytes; line < end;) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', end - line));
+        if (!lineEnd) lineEnd = end;
+        const char* start = line;
+        while (start < lineEnd && IsBlankOrNul(*start)) ++start;
+        const char* colon = static_cast<const char*>(std::memchr(start, ':', lineEnd - start));
+        if (colon && StartsWithIgnoreCase(start, colon, "quillet.")) {
+            look.holdsSettings = true;
+            if (StartsWithIgnoreCase(start, colon + 1, "quillet.icon1.cmd:") &&
+                colon == start + std::strlen("quillet.icon1.cmd")) {
+                for (const char* value = colon + 1; value < lineEnd; ++value) {
+                    if (!IsBlankOrNul(*value)) look.holdsIcons = true;
+                }
+            }
+        }
+        line = lineEnd + 1;
+    }
+    return look;
+}
+
+bool SameFile(const FileObservation& left, const FileObservation& right) {
+    return SameStamp(left, right) &&
+           (left.condition != FileCondition::kHoldsSettings || left.digest == right.digest);
+}
