@@ -8,6 +8,7 @@
 
 #include "common/fixed_text.h"
 #include "host/host_api.h"
+#include "icons/settings_win.h"
 #include "plugin/autosave_win.h"
 #include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
@@ -188,6 +189,35 @@ TEST_F(AutosaveTest, AnUnseenEditWinsOverPendingChangesAndOverTheUnloadSave) {
     WriteTextFile(path, edit);
     Stop();
     EXPECT_EQ(OnDisk(), edit);
+}
+
+// An editor that saves between the flush of the new file and its move: the
+// save stands back, the edit loads, and the change is kept beside it.
+std::string g_editDuringSave;
+std::string g_editPath;
+
+void EditOnceBeforeTheMove() {
+    if (g_editDuringSave.empty()) return;
+    WriteTextFile(g_editPath, g_editDuringSave);
+    g_editDuringSave.clear();
+}
+
+TEST_F(AutosaveTest, AnEditMadeWhileTheSaveWritesIsNeverWrittenOver) {
+    StartWith(FileWith({{"One", 100, 100}}));
+    const std::string edit = FileWith({{"Theirs", 120, 100}});
+    g_editDuringSave = edit;
+    g_editPath = path;
+    g_beforeSettingsMove = EditOnceBeforeTheMove;
+    Command("@Quillet Cap 0 Mine");
+    const bool loaded = PumpUntil([] { return Loads() >= 1; }, kTimersBudgetMs);
+    g_beforeSettingsMove = nullptr;
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(g_editDuringSave.empty()) << "the save never reached its move";
+    EXPECT_EQ(Saves(), 0);
+    EXPECT_STREQ(g_icons[0].caption, "Theirs");
+    EXPECT_EQ(OnDisk(), edit);
+    EXPECT_TRUE(Has(ReadTextFile(path + ".conflict"), "quillet.icon1.caption: Mine"));
+    Stop();
 }
 
 TEST_F(AutosaveTest, AVanishedOrEmptiedFileRemovesNoIconAndTheNextChangeWritesItAgain) {
