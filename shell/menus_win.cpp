@@ -208,6 +208,8 @@ void RunPostedPick(LPARAM posted) {
         answer = item.text;
         if (!AskForText(MainWindow(), item.label, "Text:", answer, nullptr)) return;
     }
+    // A box torn down by the shell's end answers nothing.
+    if (Shell().quitting) return;
     std::string command = PickedCommand(item, answer);
     if (!item.command.empty()) Broadcast(command.c_str());
 }

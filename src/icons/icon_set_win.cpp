@@ -151,7 +151,8 @@ bool CreateIconWindow(const IconEntry& filled) {
     // set, so the style is applied from the entry as it was appended.
     if (g_plugin.layeredSupported) ApplyIconWindowStyle(entry);
     UpdateDropAcceptance(entry);
-    ShowWindow(window, SW_SHOW);
+    // A new icon never takes the focus from what the user is typing into.
+    ShowWindow(window, SW_SHOWNOACTIVATE);
     InvalidateRect(window, nullptr, TRUE);
     return true;
 }

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <cstring>
+
+#include "common/fixed_text.h"
+
 #include "host/host_api.h"
 #include "menu/menu_tree.h"
 #include "state/plugin_state.h"
@@ -10,6 +14,15 @@ namespace {
 
 // The only menu handle kept between builds; submenus live only in the build.
 Menu* g_iconMenu = nullptr;
+
+// The icon the last menu was built for.
+struct MenuTarget {
+    bool open;
+    unsigned index;
+    HWND window;
+    char cmd[kPathBytes];
+};
+MenuTarget g_menuTarget;
 
 void EmitItems(Menu* menu, const std::vector<MenuNode>& nodes) {
     using Kind = MenuNode::Kind;
@@ -64,10 +77,24 @@ void ShowIconMenu(unsigned index) {
     if (g_iconMenu) DelMenu(g_iconMenu);
     g_iconMenu = MakeMenu(root.label.c_str());
     EmitItems(g_iconMenu, root.children);
+    g_menuTarget.open = true;
+    g_menuTarget.index = index;
+    g_menuTarget.window = entry.hwnd;
+    CopyText(g_menuTarget.cmd, entry.cmd);
     DialogScope open;
     ShowMenu(g_iconMenu);
 }
 
 Menu* CurrentIconMenu() { return g_iconMenu; }
 
-void ForgetIconMenu() { g_iconMenu = nullptr; }
+void ForgetIconMenu() {
+    g_iconMenu = nullptr;
+    g_menuTarget.open = false;
+}
+
+bool IconCommandStillMeant(unsigned index) {
+    if (!g_menuTarget.open || index != g_menuTarget.index) return true;
+    g_menuTarget.open = false;
+    return index < g_icons.size() && g_icons[index].hwnd == g_menuTarget.window &&
+           std::strcmp(g_icons[index].cmd, g_menuTarget.cmd) == 0;
+}

@@ -4,6 +4,7 @@
 
 #include "host/host_api.h"
 #include "icons/placement_win.h"
+#include "menu/icon_menu_win.h"
 #include "plugin/autosave.h"
 #include "plugin/autosave_win.h"
 #include "plugin/broadcast_parse.h"
@@ -50,13 +51,16 @@ LRESULT DispatchCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     const ParsedBroadcast parsed =
         ParseBroadcast(kShellTools, reinterpret_cast<const char*>(lParam), g_icons.size(), words);
     switch (parsed.kind) {
-        case BroadcastKind::kShowPlugins: ShowUndockedIcons(SW_SHOW); return 0;
+        case BroadcastKind::kShowPlugins: ShowUndockedIcons(SW_SHOWNOACTIVATE); return 0;
         case BroadcastKind::kHidePlugins: ShowUndockedIcons(SW_HIDE); return 0;
         case BroadcastKind::kRefusedIndex:
             return DefWindowProcA(window, HOST_BROADCAST, wParam, lParam);
         case BroadcastKind::kNotACommand:
         case BroadcastKind::kNoSuchIcon: return 0;
         case BroadcastKind::kCommand: break;
+    }
+    if (VerbAddressesIcon(parsed.verb) && !IconCommandStillMeant(static_cast<unsigned>(parsed.index))) {
+        return 0;
     }
     RunVerb(parsed.verb, static_cast<unsigned>(parsed.index), words);
     // A verb that changed nothing the file holds costs no write: the autosave
