@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
+#include "common/wide_text_win.h"
 #include "rc_store.h"
 #include "shell_win.h"
 #include "slit_win.h"
@@ -26,10 +28,20 @@ std::vector<StartedPlugin>& Started() {
     return plugins;
 }
 
+// A plugin named by a full path too long for the narrow loader is loaded
+// through the wide one with the long-path prefix.
+HMODULE LoadPlugin(const std::string& path) {
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (module || GetLastError() != ERROR_FILENAME_EXCED_RANGE) return module;
+    const std::wstring wide = WideText(path.c_str());
+    if (wide.size() < 3 || wide[1] != L':') return nullptr;
+    return LoadLibraryExW((L"\\\\?\\" + wide).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 }  // namespace
 
 bool StartPlugin(const std::string& path, bool inSlit, std::string* error) {
-    HMODULE module = LoadLibraryA(path.c_str());
+    HMODULE module = LoadPlugin(path);
     if (!module) {
         *error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
         return false;

@@ -301,15 +301,24 @@ bool TopLevelWindowShown(const std::string& titleOrClass) {
     return search.found;
 }
 
+// A script's file name for the wide file functions: a full name too long for
+// the narrow ones gets the long-path prefix.
+std::wstring WideFileName(const std::string& name) {
+    const std::wstring wide = WideText(name.c_str());
+    if (wide.size() >= MAX_PATH && wide.size() > 2 && wide[1] == L':') return L"\\\\?\\" + wide;
+    return wide;
+}
+
 FileLook LookAtFile(const std::string& name) {
     FileLook look;
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ,
+    const std::wstring wideName = WideFileName(name);
+    HANDLE file = CreateFileW(wideName.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         // A file held without sharing still exists: its attributes say so.
         WIN32_FILE_ATTRIBUTE_DATA data;
-        if (GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) {
+        if (GetFileAttributesExW(wideName.c_str(), GetFileExInfoStandard, &data)) {
             look.exists = true;
             look.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
             look.writeTime = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |

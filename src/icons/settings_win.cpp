@@ -217,12 +217,65 @@ void RemoveLeftoverFiles(const char* path) {
 
 }  // namespace
 
+// The wide text in the system code page, when every character has a form
+// there and the whole fits the shell's 260-byte paths.
+bool NarrowWhole(const std::wstring& wide, char (&narrow)[kPathBytes]) {
+    if (wide.empty()) return false;
+    BOOL lossy = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(),
+                                           static_cast<int>(wide.size()), narrow,
+                                           static_cast<int>(sizeof narrow) - 1, nullptr, &lossy);
+    if (length <= 0 || lossy) return false;
+    narrow[length] = '\0';
+    return true;
+}
+
+// The plugin's own file as the shell's narrow readers can name it: its path
+// as it is, or else its short form; false when neither names it (a path too
+// long even when short, characters the code page lacks and no short names).
+bool ModulePathForReaders(char (&path)[kPathBytes]) {
+    std::wstring wide(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(g_plugin.instance, &wide[0], static_cast<DWORD>(wide.size()));
+        if (length == 0) return false;
+        if (length < wide.size()) {
+            wide.resize(length);
+            break;
+        }
+        if (wide.size() >= 32768) return false;
+        wide.resize(wide.size() * 2);
+    }
+    if (NarrowWhole(wide, path)) return true;
+    const std::wstring full = WithLongPathPrefix(wide);
+    const DWORD needed = GetShortPathNameW(full.c_str(), nullptr, 0);
+    if (needed == 0) return false;
+    std::wstring shortForm(needed, L'\0');
+    const DWORD written = GetShortPathNameW(full.c_str(), &shortForm[0], needed);
+    if (written == 0 || written >= needed) return false;
+    shortForm.resize(written);
+    // The prefix is the wide functions' own: the narrow readers take the plain path.
+    if (shortForm.compare(0, 8, L"\\\\?\\UNC\\") == 0) {
+        shortForm.replace(0, 8, L"\\\\");
+    } else if (shortForm.compare(0, 4, L"\\\\?\\") == 0) {
+        shortForm.erase(0, 4);
+    }
+    return NarrowWhole(shortForm, path);
+}
+
 void (*g_beforeSettingsMove)() = nullptr;
 
 LoadedFile LoadSettings() {
     char modulePath[kPathBytes] = {};
-    GetModuleFileNameA(g_plugin.instance, modulePath, sizeof modulePath);
-    modulePath[sizeof modulePath - 1] = '\0';  // not terminated when cut on older systems
+    if (!ModulePathForReaders(modulePath)) {
+        // No name the readers take: nothing is read, and nothing is saved
+        // elsewhere (the path stays empty, which every save refuses).
+        g_settings.settingsPath[0] = '\0';
+        g_backupReadFor[0] = '\0';
+        ReadGlobalSettings(kShellReaders, "", g_plugin.layeredSupported, g_settings);
+        CopyText(g_settings.editor,
+                 ReadString(extensionsrcPath(nullptr), "korvane.editor:", "notepad.exe"));
+        return LoadedFile{Missing(), LoadSource::kFile};
+    }
     char shellDirectory[kPathBytes] = {};
     GetKorvanePath(shellDirectory, sizeof shellDirectory);
     shellDirectory[sizeof shellDirectory - 1] = '\0';

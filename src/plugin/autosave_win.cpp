@@ -1,6 +1,7 @@
 #include "plugin/autosave_win.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "icons/icon_set_win.h"
@@ -10,12 +11,50 @@
 
 namespace {
 
+// The kinds of failure told to the user, each once a session.
+enum class Failure { kNoName, kSave, kCount };
+
+bool g_reported[static_cast<int>(Failure::kCount)];
+std::string g_waitingReport;
+
+void ShowMessageBox(HWND owner, const char* text) {
+    MessageBoxA(owner, text, "Quillet", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
+std::string SystemReason(DWORD error) {
+    char text[512] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, text, sizeof text, nullptr);
+    std::string reason(text, length < sizeof text ? length : 0);
+    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ')) {
+        reason.pop_back();
+    }
+    char number[32];
+    std::snprintf(number, sizeof number, "error %lu", static_cast<unsigned long>(error));
+    return reason.empty() ? number : reason + " (" + number + ")";
+}
+
+// The box is shown from a message of its own, never inside a save or a load.
+void ReportOnce(Failure kind, const std::string& text) {
+    bool& reported = g_reported[static_cast<int>(kind)];
+    if (reported) return;
+    reported = true;
+    g_waitingReport = text;
+    PostMessageA(g_plugin.controllerWindow, kSettingsReportMessage, 0, 0);
+}
+
 SyncState g_sync;
 BytesDigest g_ownBytes;  // of what the plugin would write, as it last read or wrote the file
 SettingsFileCounts g_counts;
 UINT g_retryMs = kFirstRetryMs;  // the wait before the next try of a failed save
 
 uint64_t NowMs() { return GetTickCount64(); }
+
+std::string NoNameText() {
+    return "Quillet cannot name its settings file: the path of its folder does not fit the "
+           "shell's settings readers.\r\n\r\nIts icons are neither loaded nor saved. Move the "
+           "plugin to a folder with a shorter name.";
+}
 
 void RestartAutosave(UINT delayMs) {
     SetTimer(g_plugin.controllerWindow, kAutosaveTimer, delayMs, nullptr);
@@ -76,6 +115,12 @@ void Write(std::string_view bytes, const FileObservation& expected, bool replace
             return;
         case WriteOutcome::kFailed:
             ++g_counts.failures;
+            ReportOnce(Failure::kSave, g_settings.settingsPath[0]
+                                           ? std::string("Quillet could not save its icons to\r\n") +
+                                                 g_settings.settingsPath + "\r\n\r\n" +
+                                                 SystemReason(result.error) +
+                                                 "\r\n\r\nIt tries again while the shell runs."
+                                           : NoNameText());
             RestartAutosave(g_retryMs);
             g_retryMs = std::min<UINT>(g_retryMs * 2, kLongestRetryMs);
             return;
@@ -138,8 +183,21 @@ void LookAtFile() {
 
 }  // namespace
 
+void (*g_showSettingsReport)(HWND owner, const char* text) = ShowMessageBox;
+
+void ShowSettingsReport() {
+    if (g_waitingReport.empty()) return;
+    const std::string text = g_waitingReport;
+    g_waitingReport.clear();
+    // Saves and loads go on under the box: it is owned by the shell, not an icon.
+    g_showSettingsReport(g_plugin.hostWindow, text.c_str());
+}
+
 void StartSettingsWatch(const LoadedFile& loaded) {
     g_counts = SettingsFileCounts{};
+    for (bool& reported : g_reported) reported = false;
+    g_waitingReport.clear();
+    if (!g_settings.settingsPath[0]) ReportOnce(Failure::kNoName, NoNameText());
     g_sync = StartedState(loaded.file, loaded.source);
     g_ownBytes = DigestOf(SettingsFileBytes());
     g_retryMs = kFirstRetryMs;

@@ -11,6 +11,8 @@
 #include "state/plugin_state.h"
 
 constexpr UINT_PTR kStampCheckTimer = 0x5154;  // the look at the file on disk
+// Posted to the controller window: a failure waits to be told to the user.
+constexpr UINT kSettingsReportMessage = WM_APP + 0x51;
 constexpr UINT kStampCheckPeriodMs = 1000;
 // A save that waits (the file held by another program, a dialog open) is tried
 // again this soon; one that failed after 2 s, doubling to a minute.
@@ -39,6 +41,13 @@ void ReloadSettingsNow();
 // At unload: writes the file as today, but keeps an edit made on disk that
 // the plugin has not read, and never writes over a file it could not read.
 void SaveAtUnload();
+
+// Shows a waiting report of a failure, once per kind and session, in a message
+// box owned by the shell's window.
+void ShowSettingsReport();
+
+// How a report is shown: a message box; tests record it instead.
+extern void (*g_showSettingsReport)(HWND owner, const char* text);
 
 // How often the file was replaced by a save and loaded again while running.
 struct SettingsFileCounts {

@@ -36,6 +36,9 @@ LRESULT CALLBACK ControllerWindowProc(HWND window, UINT message, WPARAM wParam, 
         case WM_TIMER:
             if (HandleSettingsTimer(wParam)) return 0;
             break;
+        case kSettingsReportMessage:
+            ShowSettingsReport();
+            return 0;
         case WM_DISPLAYCHANGE:
             PlaceIconsOnScreen();
             break;

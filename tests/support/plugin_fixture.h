@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "support/fake_host.h"
 
@@ -37,3 +38,7 @@ struct SlitMessage {
     HWND window;
 };
 std::vector<SlitMessage>& SlitMessages();
+
+// The failures the plugin told the user of, in the order it told them; the
+// fixture records them in place of the message box.
+std::vector<std::string>& SettingsReports();

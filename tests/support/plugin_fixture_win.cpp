@@ -1,5 +1,6 @@
 #include "support/plugin_fixture.h"
 
+#include "plugin/autosave_win.h"
 #include "plugin/plugin_exports.h"
 #include "state/plugin_state.h"
 
@@ -27,12 +28,19 @@ void RemoveSettingsBesideProgram() {
 
 }  // namespace
 
+std::vector<std::string>& SettingsReports() {
+    static std::vector<std::string> reports;
+    return reports;
+}
+
 std::vector<SlitMessage>& SlitMessages() {
     static std::vector<SlitMessage> messages;
     return messages;
 }
 
 void PluginTest::SetUp() {
+    SettingsReports().clear();
+    g_showSettingsReport = [](HWND, const char* text) { SettingsReports().push_back(text); };
     ResetFakeHost();
     ResetPluginGlobals();
     SlitMessages().clear();
