@@ -189,6 +189,33 @@ void DeleteIcon(unsigned index) {
     DestroyWindow(removed.hwnd);
 }
 
+bool UpdateIconInPlace(unsigned index, const IconEntry& filled) {
+    if (index >= g_icons.size()) return false;
+    IconEntry& entry = g_icons[index];
+    if (entry.inSlit != filled.inSlit || entry.manageCdrom != filled.manageCdrom) return false;
+    const HWND window = entry.hwnd;
+    const unsigned char mediaPresent = entry.mediaPresent;
+    entry = filled;
+    entry.hwnd = window;
+    entry.mediaPresent = mediaPresent;
+    const int edge = IconWindowEdge(entry.size, g_style);
+    const ShownPlace place = ShownPlaceOf(entry);
+    RECT shown{};
+    const bool docked = IsDocked(entry);
+    if (!docked && (!GetWindowRect(window, &shown) || shown.left != place.x || shown.top != place.y ||
+                    shown.right - shown.left != edge || shown.bottom - shown.top != edge)) {
+        MoveWindow(window, place.x, place.y, edge, edge, TRUE);
+    }
+    if (!docked) {
+        SetWindowPos(window, entry.alwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    }
+    if (g_plugin.layeredSupported) ApplyIconWindowStyle(entry);
+    UpdateDropAcceptance(entry);
+    InvalidateRect(window, nullptr, TRUE);
+    return true;
+}
+
 void DestroyIcons() {
     // Taken out of the set first, so that messages sent while the windows go
     // find no entry for them.

@@ -20,6 +20,12 @@ bool AddIconForPath(const char* path, int x, int y);
 // Removes the icon at a valid index; later icons move down one index.
 void DeleteIcon(unsigned index);
 
+// Gives the icon at a valid index the settings of a filled entry, keeping its
+// window: moved and sized only when it must be, restyled and repainted. False,
+// with nothing changed, for a change its window cannot take (into or out of
+// the slit, a drive's watch started or ended).
+bool UpdateIconInPlace(unsigned index, const IconEntry& filled);
+
 // Removes every icon and releases the set's storage.
 void DestroyIcons();
 

@@ -215,8 +215,6 @@ void RemoveLeftoverFiles(const char* path) {
     DeleteFileW(WithSuffix(target, kConflictTemporarySuffix).c_str());
 }
 
-}  // namespace
-
 // The wide text in the system code page, when every character has a form
 // there and the whole fits the shell's 260-byte paths.
 bool NarrowWhole(const std::wstring& wide, char (&narrow)[kPathBytes]) {
@@ -262,10 +260,11 @@ bool ModulePathForReaders(char (&path)[kPathBytes]) {
     return NarrowWhole(shortForm, path);
 }
 
-void (*g_beforeSettingsMove)() = nullptr;
-
-LoadedFile LoadSettings() {
+// Locates the file, reads the plugin-wide settings and chooses where the icons
+// come from; false when the plugin's folder has no name the readers take.
+bool LocateAndReadGlobals(LoadedFile& loaded) {
     char modulePath[kPathBytes] = {};
+    loaded = LoadedFile{Missing(), LoadSource::kFile};
     if (!ModulePathForReaders(modulePath)) {
         // No name the readers take: nothing is read, and nothing is saved
         // elsewhere (the path stays empty, which every save refuses).
@@ -274,7 +273,7 @@ LoadedFile LoadSettings() {
         ReadGlobalSettings(kShellReaders, "", g_plugin.layeredSupported, g_settings);
         CopyText(g_settings.editor,
                  ReadString(extensionsrcPath(nullptr), "korvane.editor:", "notepad.exe"));
-        return LoadedFile{Missing(), LoadSource::kFile};
+        return false;
     }
     char shellDirectory[kPathBytes] = {};
     GetKorvanePath(shellDirectory, sizeof shellDirectory);
@@ -285,7 +284,7 @@ LoadedFile LoadSettings() {
     // A file that holds nothing or cannot be read gives way to a backup with
     // icons; the path stays the file's, which is put back at the next change.
     const std::wstring target = WideFullPath(g_settings.settingsPath);
-    LoadedFile loaded{ObserveWideFile(target), LoadSource::kFile};
+    loaded.file = ObserveWideFile(target);
     const FileObservation backup =
         target.empty() ? Missing() : ObserveWideFile(WithSuffix(target, kBackupSuffix));
     loaded.source = ChooseLoadSource(loaded.file, backup);
@@ -294,24 +293,56 @@ LoadedFile LoadSettings() {
 
     ReadGlobalSettings(kShellReaders, loadedPath, g_plugin.layeredSupported, g_settings);
     CopyText(g_settings.editor, ReadString(extensionsrcPath(nullptr), "korvane.editor:", "notepad.exe"));
+    return true;
+}
 
+// Reads the icon of this number (from 1) into g_readEntry.
+bool ReadIconNumber(int number, bool forced) {
+    const ScreenArea screen = VirtualScreenArea();
+    const IconReadRequest request{SettingsReadPath(), number, forced, g_plugin.layeredSupported,
+                                  &g_style, screen.right, screen.bottom};
+    return ReadIconEntry(kShellReaders, request, g_readEntry);
+}
+
+}  // namespace
+
+void (*g_beforeSettingsMove)() = nullptr;
+
+LoadedFile LoadSettings() {
+    LoadedFile loaded;
+    if (!LocateAndReadGlobals(loaded)) return loaded;
     while (ReadIcon(false)) {
     }
     return loaded;
 }
 
+LoadedFile ReloadSettings() {
+    LoadedFile loaded;
+    if (!LocateAndReadGlobals(loaded)) {
+        DestroyIcons();
+        return loaded;
+    }
+    std::size_t kept = 0;
+    while (ReadIconNumber(static_cast<int>(kept) + 1, false)) {
+        if (kept < g_icons.size()) {
+            if (SameStoredSettings(g_icons[kept], g_readEntry) || UpdateIconInPlace(kept, g_readEntry)) {
+                ++kept;
+                continue;
+            }
+            // A window that cannot take the change goes with those after it,
+            // so that the new ones are made in the file's order.
+            while (g_icons.size() > kept) DeleteIcon(static_cast<unsigned>(g_icons.size() - 1));
+        }
+        if (!CreateIconWindow(g_readEntry)) break;
+        ++kept;
+    }
+    while (g_icons.size() > kept) DeleteIcon(static_cast<unsigned>(g_icons.size() - 1));
+    return loaded;
+}
+
 bool ReadIcon(bool forced) {
-    IconEntry& entry = g_readEntry;
-    const ScreenArea screen = VirtualScreenArea();
-    const IconReadRequest request{SettingsReadPath(),
-                                  static_cast<int>(g_icons.size()) + 1,
-                                  forced,
-                                  g_plugin.layeredSupported,
-                                  &g_style,
-                                  screen.right,
-                                  screen.bottom};
-    if (!ReadIconEntry(kShellReaders, request, entry)) return false;
-    return CreateIconWindow(entry);
+    if (!ReadIconNumber(static_cast<int>(g_icons.size()) + 1, forced)) return false;
+    return CreateIconWindow(g_readEntry);
 }
 
 // The new file is written whole and flushed beside the old one before it

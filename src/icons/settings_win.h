@@ -19,6 +19,11 @@ struct LoadedFile {
 // cannot be read while its backup holds icons, the backup is read; what a
 // cut-short save left beside the file is removed.
 LoadedFile LoadSettings();
+// Reads the file again into the icons there are: the windows of icons whose
+// settings did not change stay as they are, changed ones are updated in place
+// (or made anew when their window cannot take the change), added ones made and
+// removed ones destroyed, in the file's order.
+LoadedFile ReloadSettings();
 // Reads icon number (count + 1) and creates it; forced, an icon is made even
 // when the file has none for that number. True when an icon was appended.
 bool ReadIcon(bool forced);

@@ -83,12 +83,15 @@ void RememberLoaded(const LoadedFile& loaded) {
     g_ownBytes = DigestOf(SettingsFileBytes());
 }
 
-// A load replaces every icon; the file's look before it is what was read, and
-// an edit made while it read is taken for new at the next look.
-void Reload() {
+// A load of an edit seen on disk changes the icons that changed; "RC Read"
+// rebuilds every icon. The file's look before it is what was read, and an edit
+// made while it read is taken for new at the next look.
+enum class LoadKind { kChangedIcons, kEveryIcon };
+
+void Reload(LoadKind kind = LoadKind::kChangedIcons) {
     CancelAutosave();
-    DestroyIcons();
-    const LoadedFile loaded = LoadSettings();
+    if (kind == LoadKind::kEveryIcon) DestroyIcons();
+    const LoadedFile loaded = kind == LoadKind::kEveryIcon ? LoadSettings() : ReloadSettings();
     ++g_counts.loads;
     RememberLoaded(loaded);
     const FileObservation after = StampOfFile(g_settings.settingsPath);
@@ -231,7 +234,7 @@ void WriteSettingsNow() {
     Write(bytes, file, replaceBackup);
 }
 
-void ReloadSettingsNow() { Reload(); }
+void ReloadSettingsNow() { Reload(LoadKind::kEveryIcon); }
 
 void SaveAtUnload() {
     CancelAutosave();

@@ -35,7 +35,8 @@ void SavePendingChanges();
 // becomes the backup.
 void WriteSettingsNow();
 
-// "RC Read", and a hand edit seen on disk: every icon rebuilt from the file.
+// "RC Read": every icon rebuilt from the file. (A hand edit seen on disk
+// changes only the icons it changes.)
 void ReloadSettingsNow();
 
 // At unload: writes the file as today, but keeps an edit made on disk that

@@ -54,5 +54,9 @@ struct IconEntry {
 // adds or removes icons: address icons by index or find them by window.
 using IconSet = std::vector<IconEntry>;
 
+// Whether two entries hold the same stored settings: every member but the
+// window and the drive's media state, which the file does not hold.
+bool SameStoredSettings(const IconEntry& left, const IconEntry& right);
+
 // The texts of the settings file and commands are compared on these.
 inline bool IsBroadcastCommand(const char* cmd) { return cmd && cmd[0] == '@'; }

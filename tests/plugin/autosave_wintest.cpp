@@ -191,6 +191,33 @@ TEST_F(AutosaveTest, AnUnseenEditWinsOverPendingChangesAndOverTheUnloadSave) {
     EXPECT_EQ(OnDisk(), edit);
 }
 
+// A hand edit changes only what it changes: the windows of the other icons
+// stay, the edited one is updated in place, added ones are made and removed
+// ones go, in the file's order.
+TEST_F(AutosaveTest, AHandEditChangesOnlyTheIconsItChanges) {
+    StartWith(FileWith({{"One", 100, 100}, {"Two", 200, 100}, {"Three", 300, 100}}));
+    const HWND first = g_icons[0].hwnd, second = g_icons[1].hwnd, third = g_icons[2].hwnd;
+    WriteTextFile(path, FileWith({{"One", 100, 100}, {"Edited", 220, 100}, {"Three", 300, 100},
+                                  {"Four", 400, 100}}));
+    ASSERT_TRUE(PumpUntil([] { return Loads() >= 1; }, kTimersBudgetMs));
+    ASSERT_EQ(g_icons.size(), 4u);
+    EXPECT_EQ(g_icons[0].hwnd, first);
+    EXPECT_EQ(g_icons[1].hwnd, second);
+    EXPECT_EQ(g_icons[2].hwnd, third);
+    EXPECT_STREQ(g_icons[1].caption, "Edited");
+    RECT moved{};
+    GetWindowRect(second, &moved);
+    EXPECT_EQ(moved.left, 220);
+    EXPECT_STREQ(g_icons[3].caption, "Four");
+
+    WriteTextFile(path, FileWith({{"One", 100, 100}}));
+    ASSERT_TRUE(PumpUntil([] { return Loads() >= 2; }, kTimersBudgetMs));
+    ASSERT_EQ(g_icons.size(), 1u);
+    EXPECT_EQ(g_icons[0].hwnd, first);
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_FALSE(IsWindow(third));
+}
+
 // An editor that saves between the flush of the new file and its move: the
 // save stands back, the edit loads, and the change is kept beside it.
 std::string g_editDuringSave;

@@ -1,0 +1,68 @@
+#include "state/icon_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+IconEntry Filled() {
+    IconEntry entry{};
+    std::strcpy(entry.cmd, "C:\\app.exe");
+    std::strcpy(entry.caption, "App");
+    entry.size = 32;
+    entry.saturation = 255;
+    return entry;
+}
+
+TEST(SameStoredSettings, EveryStoredMemberCountsAndTheWindowAndMediaDoNot) {
+    struct Case {
+        const char* member;
+        std::function<void(IconEntry&)> change;
+        bool same;
+    } cases[] = {
+        {"hwnd", [](IconEntry& e) { e.hwnd = reinterpret_cast<WindowHandle>(8); }, true},
+        {"mediaPresent", [](IconEntry& e) { e.mediaPresent = 1; }, true},
+        {"cmd", [](IconEntry& e) { e.cmd[0] = 'D'; }, false},
+        {"arguments", [](IconEntry& e) { e.arguments[0] = '-'; }, false},
+        {"workingdir", [](IconEntry& e) { e.workingdir[0] = 'C'; }, false},
+        {"ico", [](IconEntry& e) { e.ico[0] = 'a'; }, false},
+        {"secondIcon", [](IconEntry& e) { e.secondIcon[0] = 'b'; }, false},
+        {"caption", [](IconEntry& e) { e.caption[2] = 'P'; }, false},
+        {"captionFont", [](IconEntry& e) { e.captionFont[0] = 'A'; }, false},
+        {"x", [](IconEntry& e) { e.x = 1; }, false},
+        {"y", [](IconEntry& e) { e.y = -1; }, false},
+        {"size", [](IconEntry& e) { e.size = 48; }, false},
+        {"rectDisp", [](IconEntry& e) { e.rectDisp = 2; }, false},
+        {"captionDisplay", [](IconEntry& e) { e.captionDisplay = 3; }, false},
+        {"captionSize", [](IconEntry& e) { e.captionSize = 9; }, false},
+        {"captionWeight", [](IconEntry& e) { e.captionWeight = 700; }, false},
+        {"captionAngle", [](IconEntry& e) { e.captionAngle = 90; }, false},
+        {"captionColor", [](IconEntry& e) { e.captionColor = 0xFF; }, false},
+        {"rectColor", [](IconEntry& e) { e.rectColor = 0xFF00; }, false},
+        {"typeRectColor", [](IconEntry& e) { e.typeRectColor = 2; }, false},
+        {"typeCapColor", [](IconEntry& e) { e.typeCapColor = 2; }, false},
+        {"italic", [](IconEntry& e) { e.italic = 1; }, false},
+        {"underline", [](IconEntry& e) { e.underline = 1; }, false},
+        {"strikeout", [](IconEntry& e) { e.strikeout = 1; }, false},
+        {"alwaysOnTop", [](IconEntry& e) { e.alwaysOnTop = 1; }, false},
+        {"snapWindow", [](IconEntry& e) { e.snapWindow = 1; }, false},
+        {"transBack", [](IconEntry& e) { e.transBack = 1; }, false},
+        {"inSlit", [](IconEntry& e) { e.inSlit = 1; }, false},
+        {"manageCdrom", [](IconEntry& e) { e.manageCdrom = 1; }, false},
+        {"saturation", [](IconEntry& e) { e.saturation = 0; }, false},
+        {"hue", [](IconEntry& e) { e.hue = 10; }, false},
+        {"rotateFlip", [](IconEntry& e) { e.rotateFlip = 3; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        const IconEntry original = Filled();
+        IconEntry changed = Filled();
+        c.change(changed);
+        EXPECT_EQ(SameStoredSettings(original, changed), c.same);
+        EXPECT_EQ(SameStoredSettings(changed, original), c.same);
+    }
+}
+
+}  // namespace
