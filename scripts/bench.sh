@@ -6,9 +6,10 @@
 # WriteFile, one autosave of 1,000 icons against the save, the saves of a
 # Ctrl+drag, paint by source against a blank layered update, memory per icon,
 # memory growth over 10,000 paints of each source and over the soak, one
-# hover enter and leave against two paints, and memory growth over 10,000
-# hover cycles. Runs the scaling, settings, paint, autosave and hover
-# benchmarks and the soak under Wine (half an hour and more at five runs a
+# hover enter and leave against two paints, memory growth over 10,000
+# hover cycles, and a caption edited by hand among 300 and 1,000 icons loaded
+# beside a full rebuild. Runs the scaling, settings, paint, autosave, hover
+# and reload benchmarks and the soak under Wine (half an hour and more at five runs a
 # scaling row); QUILLET_BUILD=/some/dir builds elsewhere than build/,
 # QUILLET_BENCH_RUNS=N sets the runs a scaling row.
 #   scripts/bench.sh [SOAK_SEED]
@@ -32,6 +33,7 @@ run_tool settings_bench
 run_tool paint_bench
 run_tool autosave_bench
 run_tool hover_bench
+run_tool reload_bench
 echo "running the soak..." >&2
 SOAK_SEED=${1:-9001} SOAK_REPORT=$work/soak.txt \
   "$root/tests/e2e/run-e2e.sh" "$template" "$build/win32" "$root/tests/e2e/soak.e2e" >"$work/soak.log" 2>&1 || \
@@ -39,7 +41,7 @@ SOAK_SEED=${1:-9001} SOAK_REPORT=$work/soak.txt \
 grep '^soak' "$work/soak.log" >&2 || true
 
 { grep -h '^bench ' "$work/scaling_bench.txt" "$work/settings_bench.txt" "$work/paint_bench.txt" \
-    "$work/autosave_bench.txt" "$work/hover_bench.txt" | sed 's/^bench //; s/\r$//'
+    "$work/autosave_bench.txt" "$work/hover_bench.txt" "$work/reload_bench.txt" | sed 's/^bench //; s/\r$//'
   [ -f "$work/soak.txt" ] && sed 's/^/soak_/; s/=/ /' "$work/soak.txt"; } > "$work/figures.txt"
 
 awk '
@@ -96,6 +98,11 @@ awk '
     row("autosave / save", rx(r), "", "(print)", "")
     row("saves caused by a 100-step Ctrl+drag", have["drag_saves_100_steps"] ? v["drag_saves_100_steps"] : "missing", "", "1",
         have["drag_saves_100_steps"] ? (v["drag_saves_100_steps"] == 1 ? "met" : "MISSED") : "missing")
+    row("hand edit of a caption, 300 icons, loaded", ms("reload_changed_ms_300"), "", "(print)", "")
+    row("  full rebuild of 300 icons", ms("reload_rebuild_ms_300"), "", "(print)", "")
+    row("hand edit of a caption, 1,000 icons, loaded", ms("reload_changed_ms_1000"), "", "at most 100 ms",
+        have["reload_changed_ms_1000"] ? (v["reload_changed_ms_1000"] <= 100 ? "met" : "MISSED") : "missing")
+    row("  full rebuild of 1,000 icons", ms("reload_rebuild_ms_1000"), "", "(print)", "")
     row("paint floor: blank layered update", ms("paint_ms_floor"), "", "the floor", "")
     split("png ico exe png_caption", keys, " ")
     split("PNG ICO EXE PNG+caption", names, " ")
