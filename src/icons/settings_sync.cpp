@@ -154,6 +154,50 @@ bool StartsWithIgnoreCase(const char* text, const char* end, const char* prefix)
 
 }  // namespace
 
+SettingsBlocks DigestBlocks(std::string_view bytes) {
+    constexpr uint64_t kBasis = 14695981039346656037ull;
+    constexpr uint64_t kPrime = 1099511628211ull;
+    // Far more icons than any file holds: beyond it a line counts as the rest.
+    constexpr std::size_t kMostIcons = 1000000;
+    SettingsBlocks blocks{BytesDigest{kBasis, 0}, {}};
+    auto feed = [&](BytesDigest& digest, std::string_view line) {
+        if (digest.length == 0) digest.hash = kBasis;
+        for (unsigned char byte : line) digest.hash = (digest.hash ^ byte) * kPrime;
+        digest.hash = (digest.hash ^ '\n') * kPrime;
+        digest.length += line.size() + 1;
+    };
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        start = end + 1;
+        std::size_t at = line.find_first_not_of(" \t");
+        std::size_t number = 0;
+        bool icon = false;
+        if (at != std::string_view::npos &&
+            StartsWithIgnoreCase(line.data() + at, line.data() + line.size(), "quillet.icon")) {
+            at += std::strlen("quillet.icon");
+            std::size_t digits = 0;
+            while (at + digits < line.size() && std::isdigit(static_cast<unsigned char>(line[at + digits])) &&
+                   number <= kMostIcons) {
+                number = number * 10 + static_cast<std::size_t>(line[at + digits] - '0');
+                ++digits;
+            }
+            icon = digits > 0 && number >= 1 && number <= kMostIcons && at + digits < line.size() &&
+                   line[at + digits] == '.';
+        }
+        if (!icon) {
+            feed(blocks.rest, line);
+            continue;
+        }
+        if (blocks.icons.size() < number) blocks.icons.resize(number, BytesDigest{0, 0});
+        feed(blocks.icons[number - 1], line);
+    }
+    return blocks;
+}
+
 LoadSource ChooseLoadSource(const FileObservation& file, const FileObservation& backup) {
     if (file.condition == FileCondition::kHoldsSettings) return LoadSource::kFile;
     if (backup.condition == FileCondition::kHoldsSettings && backup.holdsIcons) return LoadSource::kBackup;

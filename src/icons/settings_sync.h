@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "common/file_stamp.h"
 
@@ -134,6 +135,15 @@ struct BytesLook {
     bool holdsIcons;
 };
 BytesLook LookAtSettingsBytes(const char* bytes, uint64_t length);
+
+// The digests of a settings text piece by piece: the lines of each icon
+// number ("quillet.iconN." keys, in the order they stand), and the rest. A
+// reload reads again only the icons whose lines changed.
+struct SettingsBlocks {
+    BytesDigest rest;
+    std::vector<BytesDigest> icons;  // [i] for icon number i + 1; empty digests for numbers without lines
+};
+SettingsBlocks DigestBlocks(std::string_view bytes);
 
 // Two observations of the same file content (condition, stamp and digest).
 bool SameFile(const FileObservation& left, const FileObservation& right);

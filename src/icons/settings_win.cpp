@@ -32,6 +32,8 @@ IconEntry g_readEntry;
 // The bytes of the file, formatted into storage kept warm from one save to
 // the next.
 SettingsText g_settingsText;
+// The pieces of the text the icons were last read from or written as.
+SettingsBlocks g_lastBlocks;
 
 // The file the icons are read from: the settings file, or its backup while
 // the file has not been saved since it was loaded from there.
@@ -296,6 +298,14 @@ bool LocateAndReadGlobals(LoadedFile& loaded) {
     return true;
 }
 
+// The pieces of the file the icons are read from now; none when it cannot be read.
+SettingsBlocks BlocksOfReadFile() {
+    std::string bytes;
+    const std::wstring path = WideFullPath(SettingsReadPath());
+    if (path.empty() || !ReadWholeFile(path, bytes)) return SettingsBlocks{};
+    return DigestBlocks(bytes);
+}
+
 // Reads the icon of this number (from 1) into g_readEntry.
 bool ReadIconNumber(int number, bool forced) {
     const ScreenArea screen = VirtualScreenArea();
@@ -310,20 +320,37 @@ void (*g_beforeSettingsMove)() = nullptr;
 
 LoadedFile LoadSettings() {
     LoadedFile loaded;
+    g_lastBlocks = SettingsBlocks{};
     if (!LocateAndReadGlobals(loaded)) return loaded;
+    g_lastBlocks = BlocksOfReadFile();
     while (ReadIcon(false)) {
     }
     return loaded;
 }
 
-LoadedFile ReloadSettings() {
+LoadedFile ReloadSettings(bool iconsAsLastRead) {
     LoadedFile loaded;
+    const SettingsBlocks last = g_lastBlocks;
+    g_lastBlocks = SettingsBlocks{};
     if (!LocateAndReadGlobals(loaded)) {
         DestroyIcons();
         return loaded;
     }
+    g_lastBlocks = BlocksOfReadFile();
+    // An icon whose lines are those it was read from or written as is the
+    // icon there is: the shell's readers are asked only about the others.
+    const auto unchanged = [&](std::size_t index) {
+        return iconsAsLastRead && index < g_icons.size() && index < last.icons.size() &&
+               index < g_lastBlocks.icons.size() && last.icons[index].length > 0 &&
+               last.icons[index] == g_lastBlocks.icons[index];
+    };
     std::size_t kept = 0;
-    while (ReadIconNumber(static_cast<int>(kept) + 1, false)) {
+    for (;;) {
+        if (unchanged(kept)) {
+            ++kept;
+            continue;
+        }
+        if (!ReadIconNumber(static_cast<int>(kept) + 1, false)) break;
         if (kept < g_icons.size()) {
             if (SameStoredSettings(g_icons[kept], g_readEntry) || UpdateIconInPlace(kept, g_readEntry)) {
                 ++kept;
@@ -408,6 +435,7 @@ WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservati
         DeleteFileW(backupCopy.c_str());
     }
     g_backupReadFor[0] = '\0';
+    g_lastBlocks = DigestBlocks(bytes);
     result.outcome = WriteOutcome::kWritten;
     result.written = ObserveWideFile(target);
     return result;

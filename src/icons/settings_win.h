@@ -22,8 +22,10 @@ LoadedFile LoadSettings();
 // Reads the file again into the icons there are: the windows of icons whose
 // settings did not change stay as they are, changed ones are updated in place
 // (or made anew when their window cannot take the change), added ones made and
-// removed ones destroyed, in the file's order.
-LoadedFile ReloadSettings();
+// removed ones destroyed, in the file's order. iconsAsLastRead: the icons
+// hold what the file held when they were last read or written, so that an
+// icon whose lines did not change is not read again.
+LoadedFile ReloadSettings(bool iconsAsLastRead);
 // Reads icon number (count + 1) and creates it; forced, an icon is made even
 // when the file has none for that number. True when an icon was appended.
 bool ReadIcon(bool forced);

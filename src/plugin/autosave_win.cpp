@@ -88,10 +88,11 @@ void RememberLoaded(const LoadedFile& loaded) {
 // made while it read is taken for new at the next look.
 enum class LoadKind { kChangedIcons, kEveryIcon };
 
-void Reload(LoadKind kind = LoadKind::kChangedIcons) {
+void Reload(LoadKind kind, bool iconsAsLastRead) {
     CancelAutosave();
     if (kind == LoadKind::kEveryIcon) DestroyIcons();
-    const LoadedFile loaded = kind == LoadKind::kEveryIcon ? LoadSettings() : ReloadSettings();
+    const LoadedFile loaded =
+        kind == LoadKind::kEveryIcon ? LoadSettings() : ReloadSettings(iconsAsLastRead);
     ++g_counts.loads;
     RememberLoaded(loaded);
     const FileObservation after = StampOfFile(g_settings.settingsPath);
@@ -147,10 +148,10 @@ void Carry(const SyncDecision& decision, const FileObservation& file, std::strin
             return;
         case SyncAction::kKeepConflictThenLoad:
             KeepConflict(bytes);
-            Reload();
+            Reload(LoadKind::kChangedIcons, false);
             return;
         case SyncAction::kLoad:
-            Reload();
+            Reload(LoadKind::kChangedIcons, !Pending(bytes));
             return;
     }
 }
@@ -234,7 +235,7 @@ void WriteSettingsNow() {
     Write(bytes, file, replaceBackup);
 }
 
-void ReloadSettingsNow() { Reload(LoadKind::kEveryIcon); }
+void ReloadSettingsNow() { Reload(LoadKind::kEveryIcon, false); }
 
 void SaveAtUnload() {
     CancelAutosave();

@@ -46,6 +46,43 @@ TEST(LookAtSettingsBytes, TellsNothingFromSettingsAndSettingsFromIcons) {
     }
 }
 
+TEST(DigestBlocks, AChangedLineChangesOnlyItsIconsPiece) {
+    const std::string file =
+        "quillet.dblclick: true\r\n"
+        "quillet.icon1.cmd: a.exe\r\nquillet.icon1.x: 10\r\n"
+        "quillet.icon2.cmd: b.exe\r\nquillet.icon2.x: 20\r\n"
+        "quillet.icon10.cmd: j.exe\r\n";
+    const SettingsBlocks before = DigestBlocks(file);
+    ASSERT_EQ(before.icons.size(), 10u);
+    EXPECT_EQ(before.icons[2].length, 0u);  // no lines for icon 3
+    struct Case {
+        const char* name;
+        std::string from, to;
+        int changedIcon;  // -1: the rest
+    } cases[] = {
+        {"an icon's value", "icon2.x: 20", "icon2.x: 21", 1},
+        {"icon 10, not icon 1", "j.exe", "k.exe", 9},
+        {"a key of the rest", "dblclick: true", "dblclick: false", -1},
+        {"a key's case", "quillet.icon1.cmd", "QUILLET.ICON1.cmd", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string edited = file;
+        edited.replace(edited.find(c.from), c.from.size(), c.to);
+        const SettingsBlocks after = DigestBlocks(edited);
+        ASSERT_EQ(after.icons.size(), before.icons.size());
+        EXPECT_EQ(after.rest == before.rest, c.changedIcon != -1);
+        for (std::size_t i = 0; i < after.icons.size(); ++i) {
+            EXPECT_EQ(after.icons[i] == before.icons[i], static_cast<int>(i) != c.changedIcon) << i;
+        }
+    }
+    // Line ends do not count; a line that moves to another icon's number does.
+    std::string unixEnds = file;
+    for (std::size_t at; (at = unixEnds.find("\r\n")) != std::string::npos;) unixEnds.erase(at, 1);
+    EXPECT_EQ(DigestBlocks(unixEnds).icons[1], before.icons[1]);
+    EXPECT_EQ(DigestBlocks("quillet.icon.cmd: x\r\nquillet.icon0.cmd: y\r\n").icons.size(), 0u);
+}
+
 FileObservation Observed(FileCondition condition, uint64_t stamp, uint64_t digest, bool icons) {
     return FileObservation{condition, FileStamp{condition != FileCondition::kMissing, stamp, 1},
                            BytesDigest{digest, 1}, icons};

@@ -68,7 +68,7 @@ int main() {
         for (int round = 1; round <= kRuns; ++round) {
             WriteTextFile(settingsPath, IconsFile(count, count / 2, round * 2));
             double start = Seconds();
-            ReloadSettings();
+            ReloadSettings(true);
             changed.push_back(PumpUntilDrawn(start));
 
             WriteTextFile(settingsPath, IconsFile(count, count / 2, round * 2 + 1));
