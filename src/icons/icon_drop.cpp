@@ -32,3 +32,21 @@ bool BuildDropArguments(const char* ownArguments, const std::vector<std::string>
     std::memcpy(arguments, text.c_str(), text.size() + 1);
     return true;
 }
+
+bool DroppedFileCaption(const char* path, char* caption, std::size_t capacity) {
+    if (capacity == 0) return false;
+    const std::string whole = path ? path : "";
+    std::string name = whole;
+    const bool folder = !name.empty() && (name.back() == '\\' || name.back() == '/');
+    while (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+    const std::size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    // A drive root ("C:\\") has no name of its own.
+    if (name.empty() || (name.size() == 2 && name[1] == ':')) {
+        name = whole;
+    } else if (!folder) {
+        const std::size_t dot = name.find_last_of('.');
+        if (dot != std::string::npos && dot > 0) name.erase(dot);
+    }
+    return CopyTextBounded(caption, capacity, name.c_str());
+}

@@ -23,3 +23,14 @@ bool BuildDropArguments(const char* ownArguments, const std::vector<std::string>
                         char (&arguments)[Capacity]) {
     return BuildDropArguments(ownArguments, paths, arguments, Capacity);
 }
+
+// The caption of an icon made for a file dropped on the desktop: the file's
+// name without its extension ("C:\Docs\notes.txt" gives "notes"); a folder
+// gives its own name ("C:\windows\" gives "windows"), a drive root its
+// path. Cut to the capacity; false when cut.
+bool DroppedFileCaption(const char* path, char* caption, std::size_t capacity);
+
+template <std::size_t Capacity>
+bool DroppedFileCaption(const char* path, char (&caption)[Capacity]) {
+    return DroppedFileCaption(path, caption, Capacity);
+}

@@ -32,13 +32,13 @@ void ReleaseIconWindow(const IconEntry& entry) {
     DestroyWindow(entry.hwnd);
 }
 
-// The look a new icon for a dropped file takes from the last icon of the set.
+// The look a new icon for a dropped file takes from the last icon on the
+// desktop: the plate, the caption's font and colours, the size. Not its
+// caption, its place in the slit or its picture's effects.
 void CopyLookFrom(const IconEntry& last, IconEntry& entry) {
     entry.alwaysOnTop = last.alwaysOnTop;
     entry.snapWindow = last.snapWindow;
     entry.transBack = g_plugin.layeredSupported ? last.transBack : 0;
-    entry.inSlit = last.inSlit;
-    CopyText(entry.caption, last.caption);
     CopyText(entry.captionFont, last.captionFont);
     entry.captionDisplay = last.captionDisplay;
     entry.captionWeight = last.captionWeight;
@@ -60,15 +60,14 @@ const char* NoKeyString(const char*, const char*, const char* defaultText) { ret
 int NoKeyInt(const char*, const char*, int defaultValue) { return defaultValue; }
 bool NoKeyBool(const char*, const char*, bool defaultValue) { return defaultValue; }
 
-// With no icon to copy from, a dropped file takes the look of an icon whose
-// settings keys are all missing, as the settings reader gives it.
-void TakeDefaultLook(IconEntry& entry) {
+// An icon whose settings keys are all missing, as the settings reader gives
+// it: the defaults every new icon starts from.
+void TakeDefaults(IconEntry& entry) {
     static const SettingsReaders kNoKeys = {NoKeyString, NoKeyInt, NoKeyBool};
     const IconReadRequest request{"", 1, true, g_plugin.layeredSupported, &g_style,
                                   INT32_MAX, INT32_MAX};
-    IconEntry unset;
-    ReadIconEntry(kNoKeys, request, unset);
-    CopyLookFrom(unset, entry);
+    ReadIconEntry(kNoKeys, request, entry);
+    entry.cmd[0] = '\0';
 }
 
 // Each icon window keeps its index in the set, plus one, in its user data: a
@@ -161,15 +160,22 @@ bool AddIconForPath(const char* path, int x, int y) {
     if (!path || !FitsBuffer(path, sizeof(IconEntry::cmd))) return false;
 
     IconEntry entry{};
+    TakeDefaults(entry);
     // A name of blanks alone would be an empty command, which ends the icons
     // of the file at the next load.
     if (!CopyStorableText(entry.cmd, path) || !entry.cmd[0]) return false;
     DirectoryOf(entry.cmd, entry.workingdir);
-    if (g_icons.empty()) {
-        TakeDefaultLook(entry);
-    } else {
-        CopyLookFrom(g_icons.back(), entry);
+    // Dropped on the desktop, it stays there: it looks like the last icon
+    // there, never docked, and is named for its file.
+    for (std::size_t i = g_icons.size(); i-- > 0;) {
+        if (IsDocked(g_icons[i])) continue;
+        CopyLookFrom(g_icons[i], entry);
+        break;
     }
+    entry.inSlit = 0;
+    char caption[sizeof entry.caption];
+    DroppedFileCaption(entry.cmd, caption);
+    CopyStorableText(entry.caption, caption);
     const ScreenArea screen = VirtualScreenArea();
     entry.x = ClampToScreenEdge(x, screen.right);
     entry.y = ClampToScreenEdge(y, screen.bottom);

@@ -83,3 +83,30 @@ TEST(BuildDropArguments, RefusesWholeWhatWouldNotFit) {
     char none[1] = {'z'};
     EXPECT_FALSE(BuildDropArguments("", {"x"}, none, 0));
 }
+
+TEST(DroppedFileCaption, TheFilesNameWithoutItsExtension) {
+    struct Case {
+        const char* path;
+        const char* caption;
+    } cases[] = {
+        {"C:\\Docs\\notes.txt", "notes"},
+        {"Z:\\tmp\\leaf.png", "leaf"},
+        {"C:\\Tools\\archive.tar.gz", "archive.tar"},
+        {"C:\\Tools\\README", "README"},
+        {"C:\\Tools\\.profile", ".profile"},
+        {"C:\\windows\\", "windows"},
+        {"C:\\my.folder\\", "my.folder"},
+        {"C:\\", "C:\\"},
+        {"D:", "D:"},
+        {"plain.exe", "plain"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        char caption[64];
+        EXPECT_TRUE(DroppedFileCaption(c.path, caption)) << c.path;
+        EXPECT_STREQ(caption, c.caption) << c.path;
+    }
+    char tiny[4];
+    EXPECT_FALSE(DroppedFileCaption("C:\\notes.txt", tiny));
+    EXPECT_STREQ(tiny, "not");
+}

@@ -118,6 +118,8 @@ TEST_F(IconSetTest, DeletingTheFirstOfThreeShiftsTheRest) {
     EXPECT_FALSE(IsWindow(third));
 }
 
+// The new icon is named for its file and starts from the defaults a new icon
+// reads, with the plate and caption look of the last icon on the desktop.
 TEST_F(IconSetTest, DroppedFileCopiesTheLookOfTheLastIcon) {
     IconEntry last = Entry(0, 0, 48);
     CopyText(last.cmd, "C:\\old.exe");
@@ -151,7 +153,7 @@ TEST_F(IconSetTest, DroppedFileCopiesTheLookOfTheLastIcon) {
     EXPECT_STREQ(added.arguments, "");
     EXPECT_STREQ(added.ico, "");
     EXPECT_STREQ(added.secondIcon, "");
-    EXPECT_STREQ(added.caption, "Old caption");
+    EXPECT_STREQ(added.caption, "new");
     EXPECT_STREQ(added.captionFont, "Liberation Mono");
     EXPECT_EQ(added.captionDisplay, 3);
     EXPECT_EQ(added.captionWeight, 70);
@@ -168,12 +170,35 @@ TEST_F(IconSetTest, DroppedFileCopiesTheLookOfTheLastIcon) {
     EXPECT_EQ(added.inSlit, 0);
     EXPECT_EQ(added.manageCdrom, 0);
     EXPECT_EQ(added.mediaPresent, 0);
-    EXPECT_EQ(added.saturation, 0);
+    EXPECT_EQ(added.saturation, 255);
     EXPECT_EQ(added.hue, 0);
     EXPECT_EQ(added.rotateFlip, 0);
     EXPECT_EQ(added.x, 200);
     EXPECT_EQ(added.y, 150);
     EXPECT_EQ(WindowRect(added.hwnd).right - WindowRect(added.hwnd).left, 58);
+}
+
+TEST_F(IconSetTest, DroppedFileLandsOnTheDesktopWithTheLookOfTheLastIconThere) {
+    g_plugin.slitWindow = MakeSlitWindow();
+    IconEntry onDesktop = Entry(0, 0, 40);
+    CopyText(onDesktop.captionFont, "Liberation Mono");
+    ASSERT_TRUE(CreateIconWindow(onDesktop));
+    IconEntry docked = Entry(0, 0, 64);
+    CopyText(docked.captionFont, "Liberation Serif");
+    CopyText(docked.caption, "Dock");
+    docked.inSlit = 1;
+    docked.saturation = 0;
+    ASSERT_TRUE(CreateIconWindow(docked));
+
+    ASSERT_TRUE(AddIconForPath("Z:\\tmp\\leaf.png", 300, 200));
+    const IconEntry& added = g_icons.back();
+    EXPECT_EQ(added.inSlit, 0);
+    EXPECT_STREQ(added.caption, "leaf");
+    EXPECT_STREQ(added.captionFont, "Liberation Mono");
+    EXPECT_EQ(added.size, 40);
+    EXPECT_EQ(added.saturation, 255);
+    EXPECT_EQ(WindowRect(added.hwnd).left, 300);
+    EXPECT_EQ(GetParent(added.hwnd), nullptr);
 }
 
 TEST_F(IconSetTest, DroppedFileWithoutLayeringGetsNoTransparentBack) {
@@ -189,7 +214,7 @@ TEST_F(IconSetTest, DroppedFileOnAnEmptySetTakesTheDefaultLook) {
     ASSERT_TRUE(AddIconForPath("C:\\Docs\\notes.txt", 5, 6));
     ASSERT_EQ(g_icons.size(), 1u);
     const IconEntry& added = g_icons[0];
-    EXPECT_STREQ(added.caption, "empty");
+    EXPECT_STREQ(added.caption, "notes");
     EXPECT_STREQ(added.captionFont, "Liberation Serif");  // the style's title font
     EXPECT_EQ(added.size, 32);
     EXPECT_EQ(added.captionDisplay, 1);
@@ -199,7 +224,8 @@ TEST_F(IconSetTest, DroppedFileOnAnEmptySetTakesTheDefaultLook) {
     EXPECT_EQ(added.typeRectColor, 1);
     EXPECT_EQ(added.rectDisp, 1);
     EXPECT_EQ(added.snapWindow, 1);
-    EXPECT_EQ(added.saturation, 0);
+    EXPECT_EQ(added.saturation, 255);
+    EXPECT_EQ(added.hue, 0);
 }
 
 TEST_F(IconSetTest, DroppedPositionIsClampedToTheScreen) {
