@@ -20,6 +20,7 @@ constexpr NamedKey kKeys[] = {
     {"return", 0x0D}, {"esc", 0x1B},     {"escape", 0x1B}, {"tab", 0x09},   {"space", 0x20},
     {"back", 0x08},   {"backspace", 0x08}, {"delete", 0x2E}, {"home", 0x24}, {"end", 0x23},
     {"left", 0x25},   {"up", 0x26},      {"right", 0x27}, {"down", 0x28},   {"f1", 0x70},
+    {"f2", 0x71},     {"f3", 0x72},      {"f4", 0x73},    {"f5", 0x74},
 };
 
 std::string Lower(std::string text) {

@@ -59,6 +59,7 @@ TEST(ParseScriptLine, ReadsKeysAndButtons) {
         {"key up Shift", ScriptVerb::kKey, Press::kUp, 0x10, false},
         {"key press enter", ScriptVerb::kKey, Press::kBoth, 0x0D, false},
         {"key press ESC", ScriptVerb::kKey, Press::kBoth, 0x1B, false},
+        {"key press f4", ScriptVerb::kKey, Press::kBoth, 0x73, false},
         {"key press down", ScriptVerb::kKey, Press::kBoth, 0x28, false},
         {"key press a", ScriptVerb::kKey, Press::kBoth, 'A', false},
         {"key press 7", ScriptVerb::kKey, Press::kBoth, '7', false},
