@@ -138,15 +138,20 @@ expect_out_count() {
 }
 
 # expect_file_line NAME REGEX: some line of RUN/NAME matches (CR ignored).
+# Whether the file (CR LF line ends read as LF) has a line matching REGEX.
+# Not a pipe into grep -q: under pipefail, the writer's SIGPIPE when grep stops
+# at an early match would read as no match.
+file_has_line() { [ -f "$1" ] && grep -Eqx -- "$2" <(tr -d '\r' < "$1"); }
+
 expect_file_line() {
   e2e_checks=$((e2e_checks + 1))
-  if tr -d '\r' < "$RUN/$1" 2>/dev/null | grep -Eqx -- "$2"; then e2e_pass "$1 has: $2"; else
+  if file_has_line "$RUN/$1" "$2"; then e2e_pass "$1 has: $2"; else
     e2e_fail "$1 lacks: $2"; fi
 }
 
 expect_no_file_line() {
   e2e_checks=$((e2e_checks + 1))
-  if tr -d '\r' < "$RUN/$1" 2>/dev/null | grep -Eqx -- "$2"; then e2e_fail "$1 has: $2"; else
+  if file_has_line "$RUN/$1" "$2"; then e2e_fail "$1 has: $2"; else
     e2e_pass "$1 lacks: $2"; fi
 }
 
