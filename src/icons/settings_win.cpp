@@ -287,8 +287,10 @@ bool LocateAndReadGlobals(LoadedFile& loaded) {
     // icons; the path stays the file's, which is put back at the next change.
     const std::wstring target = WideFullPath(g_settings.settingsPath);
     loaded.file = ObserveWideFile(target);
-    const FileObservation backup =
-        target.empty() ? Missing() : ObserveWideFile(WithSuffix(target, kBackupSuffix));
+    // The backup is looked at only when the file itself holds nothing to load.
+    const FileObservation backup = target.empty() || loaded.file.condition == FileCondition::kHoldsSettings
+                                       ? Missing()
+                                       : ObserveWideFile(WithSuffix(target, kBackupSuffix));
     loaded.source = ChooseLoadSource(loaded.file, backup);
     CopyText(g_backupReadFor, loaded.source == LoadSource::kBackup ? g_settings.settingsPath : "");
     CopyText(loadedPath, SettingsReadPath());

@@ -66,18 +66,6 @@ bool Busy() { return g_plugin.openDialogs > 0 || UserMovingWindow() != nullptr; 
 
 bool Pending(std::string_view bytes) { return DigestOf(bytes) != g_ownBytes; }
 
-// The file as it is; its bytes are read only when its stamp is not the one the
-// plugin knows (or a save found bytes under it the plugin has not read).
-FileObservation LookNow() {
-    const FileObservation quick = StampOfFile(g_settings.settingsPath);
-    const FileObservation& known = g_sync.known;
-    if (!g_sync.editSeen && quick.condition == FileCondition::kHoldsSettings &&
-        known.condition == FileCondition::kHoldsSettings && quick.stamp == known.stamp) {
-        return known;
-    }
-    return ObserveFile(g_settings.settingsPath);
-}
-
 void RememberLoaded(const LoadedFile& loaded) {
     NoteLoaded(g_sync, loaded.file, loaded.source);
     g_ownBytes = DigestOf(SettingsFileBytes());
@@ -157,7 +145,7 @@ void Carry(const SyncDecision& decision, const FileObservation& file, std::strin
 }
 
 void Decide(SyncEvent event) {
-    const FileObservation file = event == SyncEvent::kLook ? LookNow() : ObserveFile(g_settings.settingsPath);
+    const FileObservation file = ObserveFile(g_settings.settingsPath);
     // The bytes are formatted once: their digest tells whether anything is
     // pending, and they are what a write writes.
     const std::string_view bytes = SettingsFileBytes();
