@@ -20,6 +20,31 @@ ShellColor ReadStyleColor(const char* key) {
     return ReadColor(styleFile, key, "#FFFFFF");
 }
 
+bool FamilyNamed(const wchar_t* name, GdipFontFamily& family) {
+    return name[0] && GdipCreateFontFamilyFromName(name, nullptr, family.Put()) == Ok && family;
+}
+
+bool FamilyNamed(const char* name, GdipFontFamily& family) {
+    wchar_t wide[kCaptionUnits];
+    ToWideText(name, wide);
+    return FamilyNamed(wide, family);
+}
+
+// The caption's face, or when it is not installed the style's title font,
+// then the system's default face for dialogs and menus, then the faces every
+// system has: a caption never goes invisible for want of a font.
+void FindCaptionFamily(const char* face, GdipFontFamily& family) {
+    if (FamilyNamed(face, family) || FamilyNamed(g_style.titleFont, family)) return;
+    LOGFONTW guiFont{};
+    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof guiFont, &guiFont) &&
+        FamilyNamed(guiFont.lfFaceName, family)) {
+        return;
+    }
+    for (const wchar_t* common : {L"Arial", L"Tahoma", L"Microsoft Sans Serif"}) {
+        if (FamilyNamed(common, family)) return;
+    }
+}
+
 }  // namespace
 
 void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
@@ -27,10 +52,8 @@ void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
     const StyleColorReader styleColor = ReadStyleColor;
     const ARGB textColor = CaptionTextArgb(entry, styleColor);
 
-    wchar_t fontName[kCaptionUnits];
-    ToWideText(entry.captionFont, fontName);
     GdipFontFamily family;
-    GdipCreateFontFamilyFromName(fontName, nullptr, family.Put());
+    FindCaptionFamily(entry.captionFont, family);
     GdipFont font;
     if (family) {
         GdipCreateFont(family.Get(), CaptionEmSize(entry.captionSize), CaptionFontStyle(entry),

@@ -201,10 +201,23 @@ TEST_F(CaptionTest, WeightAbove40IsBold) {
     EXPECT_GT(bold.alpha, regular.alpha + regular.alpha / 10);
 }
 
-TEST_F(CaptionTest, UnknownFontDrawsNoText) {
-    CopyText(entry->captionFont, "No Such Font Family");
+// A face that is not installed gives way to the style's title font, and
+// when that is missing too, to the system's default face: never an invisible
+// caption.
+TEST_F(CaptionTest, UnknownFontFallsBackToTheTitleFontThenTheSystemsFace) {
     entry->rectDisp = 0;
-    EXPECT_EQ(BoxOf(RenderEntry(*entry), [](uint32_t p) { return AlphaOf(p) > 128; }).count, 0);
+    const auto ink = [](uint32_t p) { return AlphaOf(p) > 128; };
+    CopyText(entry->captionFont, g_style.titleFont);
+    const Box inTitleFont = BoxOf(RenderEntry(*entry), ink);
+    ASSERT_GT(inTitleFont.count, 0) << g_style.titleFont;
+    for (const std::string& missing : {std::string("No Such Font Family"), std::string(4095, 'F')}) {
+        CopyText(entry->captionFont, missing.c_str());
+        const Box fallen = BoxOf(RenderEntry(*entry), ink);
+        EXPECT_EQ(fallen.count, inTitleFont.count);
+        EXPECT_EQ(fallen.left, inTitleFont.left);
+    }
+    CopyText(g_style.titleFont, "No Such Title Font");
+    EXPECT_GT(BoxOf(RenderEntry(*entry), ink).count, 0);
 }
 
 TEST_F(CaptionTest, AngleTurnsAboutTheCanvasCorner) {
@@ -250,11 +263,6 @@ TEST_F(CaptionTest, HugeCaptionSizePaintsAtTheLargestSize) {
         entry->rectDisp = 1;
         EXPECT_GT(BoxOf(RenderEntry(*entry), Visible).count, 0);
     }
-}
-
-TEST_F(CaptionTest, OverlongFontNameFindsNoFamily) {
-    CopyText(entry->captionFont, (std::string(4095, 'F')).c_str());
-    EXPECT_EQ(BoxOf(RenderEntry(*entry), Visible).count, 0);
 }
 
 TEST(ToWideText, CutsToTheBufferAndTerminates) {
