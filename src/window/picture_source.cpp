@@ -15,6 +15,13 @@ bool HasImageEnding(const char* path) {
     return false;
 }
 
+// The pictures that show themselves when they are the command: the image
+// endings and the longer ones of files desktops draw as thumbnails.
+bool ShowsItselfAsCommand(const char* path) {
+    return HasImageEnding(path) || HasEnding(path, ".tif") || EndsWithIgnoreCase(path, ".jpeg") ||
+           EndsWithIgnoreCase(path, ".tiff");
+}
+
 PictureSource Source(int rule, PictureKind kind, const char* path, bool largeIcon) {
     PictureSource source{};
     source.rule = rule;
@@ -41,6 +48,9 @@ PictureSource SelectPictureSource(const IconEntry& entry, const char* shellDirec
         return Source(4, PictureKind::kFirstIcon, entry.ico, large);
     }
     if (HasEnding(entry.cmd, ".exe")) return Source(5, PictureKind::kFirstIcon, entry.cmd, large);
+    // A picture run as the command shows itself, as desktops show thumbnails.
+    if (HasEnding(entry.cmd, ".ico")) return Source(6, PictureKind::kIconFile, entry.cmd, large);
+    if (ShowsItselfAsCommand(entry.cmd)) return Source(6, PictureKind::kImageFile, entry.cmd, large);
     if (!IsBroadcastCommand(entry.cmd)) {
         return Source(6, PictureKind::kAssociatedIcon, entry.cmd, large);
     }

@@ -1,4 +1,5 @@
-// Which picture an icon shows: the seven rules, first match wins. Pure logic.
+// Which picture an icon shows: the seven rules, first match wins; under rule 6
+// a picture file that is the command shows itself. Pure logic.
 #pragma once
 
 #include "state/icon_entry.h"

@@ -1,5 +1,7 @@
 #include "window/render_win.h"
 
+#include <shellapi.h>
+
 #include <cstring>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "common/wide_text_win.h"
 #include "common/win32_guards_win.h"
 #include "host/host_api.h"
+#include "icons/icon_drop.h"
 #include "icons/icon_geometry.h"
 #include "icons/placement_win.h"
 #include "state/plugin_state.h"
@@ -186,11 +189,52 @@ PictureRoute DrawIconHandle(const PictureTarget& target, const IconEntry& entry,
     return PictureRoute::kIconMask;
 }
 
+// When the rules give no picture: the shell's icon for the path, then a stock
+// icon for a folder, a program or a document, so that no plate stands empty.
+HICON FallbackIcon(const char* path, bool large) {
+    const UINT size = large ? SHGFI_LARGEICON : SHGFI_SMALLICON;
+    if (path[0] && MayExtractIconsFrom(path)) {
+        wchar_t widePath[kPathBytes];
+        ToWideText(path, widePath);
+        SHFILEINFOW info{};
+        if (SHGetFileInfoW(widePath, 0, &info, sizeof info, SHGFI_ICON | size) && info.hIcon) {
+            return info.hIcon;
+        }
+    }
+    const DWORD attributes = path[0] ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
+    const std::size_t length = std::strlen(path);
+    const bool folder = (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) ||
+                        (length > 0 && (path[length - 1] == '\\' || path[length - 1] == '/'));
+    const bool program = AcceptsDroppedFiles(path);
+    using StockIconInfo = HRESULT(WINAPI*)(SHSTOCKICONID, UINT, SHSTOCKICONINFO*);
+    const auto stockIconInfo = reinterpret_cast<StockIconInfo>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("shell32.dll"), "SHGetStockIconInfo")));
+    if (stockIconInfo) {
+        SHSTOCKICONINFO stock{};
+        stock.cbSize = sizeof stock;
+        const SHSTOCKICONID id = folder ? SIID_FOLDER : program ? SIID_APPLICATION : SIID_DOCNOASSOC;
+        if (SUCCEEDED(stockIconInfo(id, SHGSI_ICON | (large ? SHGSI_LARGEICON : SHGSI_SMALLICON), &stock)) &&
+            stock.hIcon) {
+            return stock.hIcon;
+        }
+    }
+    return CopyIcon(LoadIconA(nullptr, IDI_APPLICATION));
+}
+
 // The source is a copy: the associated icon may write another path into it.
 PictureRoute DrawPicture(const PictureTarget& target, const IconEntry& entry, PictureSource source) {
-    if (source.kind == PictureKind::kImageFile) return DrawImageFile(target, entry, source.path);
-    IconHandle icon(ObtainIcon(source, target.edge));
-    return icon ? DrawIconHandle(target, entry, icon.Get()) : PictureRoute::kNone;
+    PictureRoute route = PictureRoute::kNone;
+    if (source.kind == PictureKind::kImageFile) {
+        route = DrawImageFile(target, entry, source.path);
+    } else {
+        IconHandle icon(ObtainIcon(source, target.edge));
+        if (icon) route = DrawIconHandle(target, entry, icon.Get());
+    }
+    // Only the pictures of the command fall back (rules 5 to 7): a picture the
+    // user set that cannot be read stays an empty plate, as it always was.
+    if (route != PictureRoute::kNone || source.rule < 5) return route;
+    IconHandle fallback(FallbackIcon(source.rule == 7 ? source.path : entry.cmd, source.largeIcon));
+    return fallback ? DrawIconHandle(target, entry, fallback.Get()) : PictureRoute::kNone;
 }
 
 // The plate, the hover wash and the picture, from what is kept for the window

@@ -127,7 +127,7 @@ TEST_F(Relayout, ADropWithEnterMakesAnIconAtTheCursor) {
     EXPECT_EQ(made.workingdir, folder.path);
     EXPECT_EQ(made.x, 321);
     EXPECT_EQ(made.y, 234);
-    EXPECT_STREQ(made.caption, "caption 0");  // the look of the last icon
+    EXPECT_STREQ(made.caption, "a");  // named for its file, not the last icon's caption
     EXPECT_EQ(g_plugin.lastDroppedPath, folder.File("a.txt"));
     RECT rect = WindowRect(made.hwnd);
     EXPECT_EQ(rect.left, 321);

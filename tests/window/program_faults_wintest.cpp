@@ -127,7 +127,10 @@ const Broken kBroken[] = {
      }},
 };
 
-TEST_F(ProgramFaultTest, BrokenProgramsShowThePlateAndTheWholeOneItsIcon) {
+// A broken program is never handed to the icon extraction. As the command it
+// shows the system's stock icon, never its own; as the picture the user set
+// (the DLL) it leaves the plate empty, as a picture that cannot be read does.
+TEST_F(ProgramFaultTest, BrokenProgramsShowAStockIconAndTheWholeOneItsOwn) {
     const char* const names[] = {"program.exe", "program.dll", "program.dat"};
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(names[way]);
@@ -145,8 +148,10 @@ TEST_F(ProgramFaultTest, BrokenProgramsShowThePlateAndTheWholeOneItsIcon) {
             WriteBinaryFile(path, bytes);
             PictureRoute route = PictureRoute::kArgbView;
             const uint32_t centre = Centre(*EntryFor(path, way), &route);
-            EXPECT_EQ(route, PictureRoute::kNone);
-            EXPECT_PRED3(ColorMatch, centre, kPlate, 8) << ArgbText(centre);
+            const bool setAsPicture = way == 1;
+            EXPECT_EQ(route == PictureRoute::kNone, setAsPicture);
+            EXPECT_FALSE(ColorMatch(centre, kPicture, 8)) << ArgbText(centre);
+            if (setAsPicture) EXPECT_PRED3(ColorMatch, centre, kPlate, 8) << ArgbText(centre);
         }
     }
 }

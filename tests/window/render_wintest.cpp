@@ -199,6 +199,40 @@ TEST_F(RenderTest, ImageEndingsAreTheLastFourCharacters) {
     }
 }
 
+// What the command names when no picture is set: a picture file shows itself;
+// a folder, a document and a program without an icon of its own show the
+// shell's icon for them, never an empty plate.
+TEST_F(RenderTest, NoPlateStandsEmptyForWhatTheCommandNames) {
+    WritePng(folder.File("leaf.png"), Solid(32, 32, kRed));
+    WriteTextFile(folder.File("notes.txt"), "text");
+    WriteTextFile(folder.File("noicon.exe"), "not a program");
+    entry->transBack = 1;
+    entry->ico[0] = '\0';
+    struct Case {
+        std::string cmd;
+        bool red;
+    } cases[] = {
+        {folder.File("leaf.png"), true},
+        {folder.File("notes.txt"), false},
+        {folder.path, false},
+        {folder.File("noicon.exe"), false},
+        {folder.File("missing.doc"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        CopyText(entry->cmd, c.cmd.c_str());
+        PictureRoute route;
+        const Pixels canvas = RenderEntry(*entry, &route);
+        EXPECT_NE(route, PictureRoute::kNone);
+        int drawn = 0;
+        for (int y = 2; y < 34; ++y) {
+            for (int x = 2; x < 34; ++x) drawn += AlphaOf(canvas.At(x, y)) > 0;
+        }
+        EXPECT_GT(drawn, 32 * 32 / 8);
+        if (c.red) EXPECT_COLOR(canvas.At(18, 18), kRed, 2);
+    }
+}
+
 // A 32-pixel icon image of one colour and alpha, with changes at single pixels.
 IconImage IconWith(uint32_t argb) { return OpaqueIcon(32, argb); }
 
