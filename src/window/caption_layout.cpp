@@ -39,6 +39,14 @@ FloatRect LayoutCaption(int32_t position, float measuredWidth, float measuredHei
     }
 }
 
+CaptionPlace FitCaption(const FloatRect& laidOut, float clientWidth, int32_t borderWidth,
+                        int32_t angle) {
+    const float border = borderWidth > 0 ? static_cast<float>(borderWidth) : 0.0f;
+    const float room = clientWidth - 2.0f * border;
+    if (angle != 0 || room <= 0.0f || laidOut.width <= room) return {laidOut, false};
+    return {FloatRect{border, laidOut.y, room, laidOut.height}, true};
+}
+
 int CaptionFontStyle(const IconEntry& entry) {
     int style = 0;
     if (entry.captionWeight > 40) style |= 1;

@@ -14,6 +14,16 @@ FloatRect LayoutCaption(int32_t position, float measuredWidth, float measuredHei
                         float clientWidth, float clientHeight, int32_t bevelWidth,
                         int32_t borderWidth);
 
+// A caption wider than the canvas between its borders, drawn upright, is cut
+// to that width and ends in an ellipsis, keeping its start: the rectangle
+// spans the canvas from border to border. Others keep their place.
+struct CaptionPlace {
+    FloatRect rect;
+    bool cut;
+};
+CaptionPlace FitCaption(const FloatRect& laidOut, float clientWidth, int32_t borderWidth,
+                        int32_t angle);
+
 // The em size a caption is drawn with, in pixels: the stored size, but never
 // above kLargestCaptionEmSize. A size from the settings file is not range-tested
 // when stored, and GDI+ spends hours outlining the rectangle of a caption

@@ -62,7 +62,10 @@ void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
     GdipSolidBrush textBrush;
     GdipCreateSolidFill(textColor, textBrush.Put());
     GdipStringFormat format;
-    GdipCreateStringFormat(StringFormatFlagsNoClip, 0, format.Put());
+    // Measured and drawn on one line with the same font and flags: the
+    // rectangle the measure gives holds the whole text, never wrapped.
+    GdipCreateStringFormat(StringFormatFlagsNoClip | StringFormatFlagsNoWrap, 0, format.Put());
+    GdipSetStringFormatTrimming(format.Get(), StringTrimmingNone);
     GdipSetStringFormatAlign(format.Get(), StringAlignmentCenter);
 
     wchar_t text[kCaptionUnits];
@@ -74,9 +77,17 @@ void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
                           nullptr, nullptr);
     }
     const IconGeometry geometry = IconGeometryOf(entry.size, g_style);
-    const FloatRect place = LayoutCaption(entry.captionDisplay, measured.Width, measured.Height,
-                                          clientWidth, clientHeight, geometry.bevel,
-                                          geometry.border);
+    const CaptionPlace fitted =
+        FitCaption(LayoutCaption(entry.captionDisplay, measured.Width, measured.Height, clientWidth,
+                                 clientHeight, geometry.bevel, geometry.border),
+                   clientWidth, geometry.border, entry.captionAngle);
+    const FloatRect& place = fitted.rect;
+    if (fitted.cut) {
+        // Its start stays, and the ellipsis says there is more (the tooltip
+        // holds the whole text).
+        GdipSetStringFormatAlign(format.Get(), StringAlignmentNear);
+        GdipSetStringFormatTrimming(format.Get(), StringTrimmingEllipsisCharacter);
+    }
 
     const ARGB rectColor = CaptionRectArgb(entry, styleColor);
     GdipPen pen;
@@ -92,7 +103,11 @@ void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
         GdipFillRectangle(canvas, rectBrush.Get(), place.x, place.y, place.width, place.height);
     }
     if (font) {
-        const RectF layout(place.x, place.y, place.width, place.height);
+        // The text is centred in its rectangle widened by an em on each side:
+        // the same place, but room for the last glyph where the measure came
+        // out a little short (Wine's does for "I10" in Liberation Sans).
+        const REAL em = fitted.cut ? 0.0f : CaptionEmSize(entry.captionSize);
+        const RectF layout(place.x - em, place.y, place.width + 2 * em, place.height);
         GdipDrawString(canvas, text, textUnits, font.Get(), &layout, format.Get(), textBrush.Get());
     }
 }

@@ -147,3 +147,28 @@ TEST(CaptionEmSize, StoredSizeUpToTheLargest) {
         EXPECT_EQ(CaptionEmSize(c.stored), c.drawn);
     }
 }
+
+TEST(FitCaption, AnUprightCaptionWiderThanTheCanvasSpansItFromBorderToBorder) {
+    struct Case {
+        const char* name;
+        FloatRect laidOut;
+        int32_t angle;
+        bool cut;
+        FloatRect expected;
+    } cases[] = {
+        {"fits", {10, 50, 40, 12}, 0, false, {10, 50, 40, 12}},
+        {"exactly the room", {2, 50, 64, 12}, 0, false, {2, 50, 64, 12}},
+        {"a pixel too wide", {1.5f, 50, 65, 12}, 0, true, {2, 50, 64, 12}},
+        {"far too wide, centred off the canvas", {-100, 3, 268, 12}, 0, true, {2, 3, 64, 12}},
+        {"turned captions keep their place", {-100, 3, 268, 12}, 30, false, {-100, 3, 268, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaptionPlace place = FitCaption(c.laidOut, 68.0f, 2, c.angle);
+        EXPECT_EQ(place.cut, c.cut);
+        EXPECT_FLOAT_EQ(place.rect.x, c.expected.x);
+        EXPECT_FLOAT_EQ(place.rect.y, c.expected.y);
+        EXPECT_FLOAT_EQ(place.rect.width, c.expected.width);
+        EXPECT_FLOAT_EQ(place.rect.height, c.expected.height);
+    }
+}

@@ -110,6 +110,42 @@ TEST_F(CaptionTest, EachPositionLandsAtItsLayoutRectangle) {
     }
 }
 
+// Short captions are drawn whole: of each pair the longer one inks wider, in
+// both faces and at every size (dark text on a light rectangle, so the ink is
+// the glyphs).
+TEST_F(CaptionTest, ShortCaptionsAreDrawnWholeOnOneLine) {
+    entry->size = 96;
+    entry->typeCapColor = 0;
+    entry->typeRectColor = 0;
+    entry->captionColor = 0x000000u;
+    entry->rectColor = 0xFFFFFFu;
+    const auto inkOf = [&](const char* caption) {
+        CopyText(entry->caption, caption);
+        return BoxOf(RenderEntry(*entry), [](uint32_t p) {
+            const int luminance = (RedOf(p) * 3 + GreenOf(p) * 6 + BlueOf(p)) / 10;
+            return AlphaOf(p) > 200 && luminance < 100;
+        });
+    };
+    const std::pair<const char*, const char*> pairs[] = {
+        {"I1", "I10"}, {"W", "W1"}, {"a", "a b"}, {"I9", "I99"}, {"ab", "abc"}, {"1", "11"},
+    };
+    for (const char* face : {"Liberation Sans", "DejaVu Sans"}) {
+        CopyText(entry->captionFont, face);
+        for (int size : {8, 11, 15, 20, 25}) {
+            entry->captionSize = size;
+            for (const auto& pair : pairs) {
+                SCOPED_TRACE(testing::Message() << face << " " << size << " " << pair.second);
+                const Box shorter = inkOf(pair.first);
+                const Box longer = inkOf(pair.second);
+                ASSERT_GT(shorter.count, 0);
+                EXPECT_GT(longer.right - longer.left, shorter.right - shorter.left);
+                // One line: no glyph wrapped below the first.
+                EXPECT_LE(longer.bottom - longer.top, size * 13 / 10 + 2);
+            }
+        }
+    }
+}
+
 TEST_F(CaptionTest, RectangleIsOptionalAndTextHasItsOwnColour) {
     const Pixels withRect = RenderEntry(*entry);
     const Box rect = BoxOf(withRect, [](uint32_t p) { return ColorMatch(p, kRectRed, 8); });
@@ -241,15 +277,39 @@ TEST_F(CaptionTest, AngleTurnsAboutTheCanvasCorner) {
     EXPECT_LT(rightTop, leftTop);
 }
 
+// A caption wider than the icon keeps its start and ends in an ellipsis
+// inside the icon, at every position.
+TEST_F(CaptionTest, LongCaptionKeepsItsStartInsideTheIcon) {
+    CopyText(entry->caption, "Green Leaf Green Leaf");
+    entry->rectDisp = 0;
+    CopyText(entry->captionFont, "Liberation Sans");
+    const auto ink = [](uint32_t p) { return AlphaOf(p) > 64; };
+    CopyText(entry->caption, "G");
+    entry->captionDisplay = 4;  // left: the G starts at the border
+    const Box lone = BoxOf(RenderEntry(*entry), ink);
+    CopyText(entry->caption, "Green Leaf Green Leaf");
+    for (int position = 1; position <= 4; ++position) {
+        SCOPED_TRACE(position);
+        entry->captionDisplay = position;
+        const Box box = BoxOf(RenderEntry(*entry), ink);
+        ASSERT_GT(box.count, 0);
+        EXPECT_EQ(box.left, lone.left);  // the start, where a lone "G" starts
+        EXPECT_LE(box.right, 67);        // inside the border
+        EXPECT_GT(box.right, 50);        // and on to the end, with the ellipsis
+    }
+}
+
 TEST_F(CaptionTest, OverlongCaptionIsCutAndStillDrawn) {
     std::string text(4095, 'W');
     CopyText(entry->caption, text.c_str());
     entry->captionSize = 4;
     entry->rectDisp = 1;
     entry->captionDisplay = 2;
-    // Cut to 511 units the text is still far wider than the canvas.
+    // Cut to 511 units the text is still far wider than the canvas: its
+    // rectangle spans the canvas from border to border (the outline of its
+    // right edge straddles the last column).
     const Box box = BoxOf(RenderEntry(*entry), Visible);
-    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.left, 1);
     EXPECT_EQ(box.right, 68);
     EXPECT_LE(box.top, 2);  // at the top, below the border
 }
