@@ -123,7 +123,11 @@ std::vector<WORD> QuestionTemplate(const std::string& title, const std::string& 
 struct Question {
     std::string answer;
     const std::function<bool(const std::string&)>* accept;
+    std::string prompt;  // said again when a value is refused
 };
+
+// The box that is open, if any: one at a time.
+HWND g_openBox = nullptr;
 
 INT_PTR CALLBACK QuestionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     Question* question = reinterpret_cast<Question*>(GetWindowLongPtrA(dialog, DWLP_USER));
@@ -131,6 +135,7 @@ INT_PTR CALLBACK QuestionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         case WM_INITDIALOG: {
             SetWindowLongPtrA(dialog, DWLP_USER, lParam);
             question = reinterpret_cast<Question*>(lParam);
+            g_openBox = dialog;
             HWND field = GetDlgItem(dialog, kAnswerFieldId);
             SetWindowTextA(field, question->answer.c_str());
             SendMessageA(field, EM_SETSEL, 0, -1);
@@ -143,7 +148,9 @@ INT_PTR CALLBACK QuestionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
                 char text[4096];
                 GetDlgItemTextA(dialog, kAnswerFieldId, text, sizeof text);
                 if (*question->accept && !(*question->accept)(text)) {
-                    MessageBeep(MB_ICONWARNING);
+                    // The box stays, and says what it takes.
+                    const std::string why = "\"" + std::string(text) + "\" is not taken. " + question->prompt;
+                    MessageBoxA(dialog, why.c_str(), "Not taken", MB_OK | MB_ICONWARNING);
                     SendDlgItemMessageA(dialog, kAnswerFieldId, EM_SETSEL, 0, -1);
                     SetFocus(GetDlgItem(dialog, kAnswerFieldId));
                     return TRUE;
@@ -157,9 +164,15 @@ INT_PTR CALLBACK QuestionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
                 return TRUE;
             }
             break;
+        case WM_DESTROY:
+            if (g_openBox == dialog) g_openBox = nullptr;
+            break;
     }
     return FALSE;
 }
+
+// Boxes are owned by the desktop, so that the shell's menus wait while one is open.
+HWND BoxOwner() { return Shell().desktopWindow ? Shell().desktopWindow : MainWindow(); }
 
 }  // namespace
 
@@ -192,6 +205,12 @@ void RunPostedPick(LPARAM posted) {
     std::unique_ptr<PostedPick> pick(reinterpret_cast<PostedPick*>(posted));
     if (!pick) return;
     const PopupItem& item = pick->item;
+    const bool asks = item.kind == PopupItem::Kind::kInteger || item.kind == PopupItem::Kind::kText;
+    // A second box waits for the first: the open one comes to the front instead.
+    if (asks && g_openBox) {
+        SetForegroundWindow(g_openBox);
+        return;
+    }
     std::string answer;
     if (item.kind == PopupItem::Kind::kInteger) {
         answer = std::to_string(item.value);
@@ -202,11 +221,11 @@ void RunPostedPick(LPARAM posted) {
         };
         std::string prompt =
             "A number from " + std::to_string(minimum) + " to " + std::to_string(maximum) + ":";
-        if (!AskForText(MainWindow(), item.label, prompt, answer, accept)) return;
+        if (!AskForText(BoxOwner(), item.label, prompt, answer, accept)) return;
         answer = std::to_string(number);
     } else if (item.kind == PopupItem::Kind::kText) {
         answer = item.text;
-        if (!AskForText(MainWindow(), item.label, "Text:", answer, nullptr)) return;
+        if (!AskForText(BoxOwner(), item.label, "Text:", answer, nullptr)) return;
     }
     // A box torn down by the shell's end answers nothing.
     if (Shell().quitting) return;
@@ -217,7 +236,7 @@ void RunPostedPick(LPARAM posted) {
 bool AskForText(HWND owner, const std::string& title, const std::string& prompt,
                 std::string& answer, const std::function<bool(const std::string&)>& accept) {
     std::vector<WORD> dialogTemplate = QuestionTemplate(title, prompt);
-    Question question{answer, &accept};
+    Question question{answer, &accept, prompt};
     INT_PTR result = DialogBoxIndirectParamW(
         Shell().instance ? Shell().instance : GetModuleHandleA(nullptr),
         reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()), owner, QuestionProc,
