@@ -62,8 +62,23 @@ std::function<bool()> PostKey(UINT key) {
 }
 
 HWND QuestionBox() {
-    HWND box = FindWindowA("#32770", nullptr);
-    return box && IsWindowVisible(box) ? box : nullptr;
+    // The message that refuses a value is a dialog too; the box is the one
+    // with the answer field.
+    for (HWND box = FindWindowExA(nullptr, nullptr, "#32770", nullptr); box;
+         box = FindWindowExA(nullptr, box, "#32770", nullptr)) {
+        if (IsWindowVisible(box) && GetDlgItem(box, korvane::kAnswerFieldId)) return box;
+    }
+    return nullptr;
+}
+
+// The message a refused value brings, closed once it shows.
+std::function<bool()> CloseRefusal() {
+    return [] {
+        HWND refusal = FindWindowA("#32770", "Not taken");
+        if (!refusal || !IsWindowVisible(refusal)) return false;
+        PostMessageA(refusal, WM_COMMAND, IDOK, 0);
+        return true;
+    };
 }
 
 std::function<bool()> Answer(const char* text, bool cancel = false) {
@@ -149,9 +164,9 @@ TEST_F(ShellMenu, PickingAnItemBroadcastsItsCommand) {
 
 TEST_F(ShellMenu, AnIntegerItemAsksForANumberInItsRange) {
     Menu* menu = BuildMenu();
-    // 999 is out of range: the box stays open; 48 is taken.
+    // 999 is out of range: a message says so and the box stays open; 48 is taken.
     ShowAndDrive(menu, {PostKey(VK_DOWN), PostKey(VK_DOWN), PostKey(VK_DOWN), PostKey(VK_RETURN),
-                        Answer("999"),
+                        Answer("999"), CloseRefusal(),
                         Answer("48")});
     EXPECT_EQ(g_heard, std::vector<std::string>{"@Quillet Size 3 48"});
 
