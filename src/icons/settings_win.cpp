@@ -439,7 +439,14 @@ WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservati
     g_backupReadFor[0] = '\0';
     g_lastBlocks = DigestBlocks(bytes);
     result.outcome = WriteOutcome::kWritten;
-    result.written = ObserveWideFile(target);
+    // What the file holds now is what was just written: its digest is known,
+    // only its stamp is asked.
+    const BytesLook look = LookAtSettingsBytes(bytes.data(), bytes.size());
+    result.written = StampOfWideFile(target);
+    result.written.condition =
+        look.holdsSettings ? FileCondition::kHoldsSettings : FileCondition::kHoldsNothing;
+    result.written.digest = DigestOf(bytes);
+    result.written.holdsIcons = look.holdsIcons;
     return result;
 }
 
