@@ -1,5 +1,6 @@
 #include "window/picture_cache_win.h"
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <unordered_map>
@@ -41,6 +42,7 @@ std::size_t g_keptCanvasBudget = kMostKeptCanvasBytes;
 std::vector<KeptPlate> g_keptPlates;
 unsigned g_keptPlatesStyle = 0;  // the style read they were drawn for
 bool g_keeping = true;
+std::atomic<std::uint64_t> g_pictureFilesOpened{0};
 
 // A GDI+ bitmap over the square's own memory, no copy; null when GDI+ cannot
 // make one. The square outlives the bitmap.
@@ -123,6 +125,12 @@ std::size_t BytesOf(const PixelSquare& square) { return square.pixels.size() * s
 uint64_t Join(DWORD high, DWORD low) { return static_cast<uint64_t>(high) << 32 | low; }
 
 }  // namespace
+
+std::uint64_t PictureFilesOpened() { return g_pictureFilesOpened.load(); }
+
+void ResetPictureFilesOpened() { g_pictureFilesOpened.store(0); }
+
+void NotePictureFileOpened() { g_pictureFilesOpened.fetch_add(1); }
 
 FileStamp ReadFileStamp(const char* path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};

@@ -11,6 +11,7 @@
 #include <gdiplus.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "window/picture_cache_key.h"
@@ -45,6 +46,14 @@ struct KeptLayers {
 PictureRoute DrawKeptLayers(Gdiplus::GpGraphics* canvas, const PictureSource& source,
                             const KeptLayers& layers, const DrawPlateInto& drawPlate,
                             const DrawPlateInto& drawWash, const DrawPictureInto& drawPicture);
+
+// Every open or decode of a picture file and every lookup of the shell's icon
+// for a path since the start (or the last reset), from any thread: what the
+// kept pictures save is seen in this count. Attribute queries do not count.
+std::uint64_t PictureFilesOpened();
+void ResetPictureFilesOpened();
+// Called by each place that opens, decodes or looks up a picture's file.
+void NotePictureFileOpened();
 
 // One attribute query; a missing file gives a stamp that is not found.
 FileStamp ReadFileStamp(const char* path);

@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include "common/win32_guards_win.h"
+#include "window/picture_cache_win.h"
 #include "window/program_image.h"
 
 bool MayExtractIconsFrom(const char* path) {
     if (!path || !*path) return true;
+    NotePictureFileOpened();
     FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return true;

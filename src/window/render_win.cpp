@@ -88,6 +88,7 @@ PictureRoute DrawImageFile(const PictureTarget& target, const IconEntry& entry, 
     wchar_t widePath[kPathBytes];
     ToWideText(path, widePath);
     GdipBitmap picture;
+    NotePictureFileOpened();
     GdipCreateBitmapFromFile(widePath, picture.Put());
     if (!picture) return PictureRoute::kNone;
     UINT width, height;
@@ -99,6 +100,7 @@ PictureRoute DrawImageFile(const PictureTarget& target, const IconEntry& entry, 
 }
 
 HICON ObtainIcon(PictureSource& source, int size) {
+    if (source.kind != PictureKind::kImageFile) NotePictureFileOpened();
     switch (source.kind) {
         case PictureKind::kIconFile:
             return static_cast<HICON>(
@@ -197,6 +199,7 @@ HICON FallbackIcon(const char* path, bool large) {
         wchar_t widePath[kPathBytes];
         ToWideText(path, widePath);
         SHFILEINFOW info{};
+        NotePictureFileOpened();
         if (SHGetFileInfoW(widePath, 0, &info, sizeof info, SHGFI_ICON | size) && info.hIcon) {
             return info.hIcon;
         }

@@ -307,6 +307,36 @@ TEST_F(PictureCacheTest, KeptPicturesHoldNoFileOpen) {
     }
 }
 
+TEST_F(PictureCacheTest, CountsEveryPictureFileOpenedAndNoneForAKeptPaint) {
+    WritePng(folder.File("count.png"), Solid(40, 40, 0xFF808080u));
+    WriteIconFile(folder.File("count.ico"), {OpaqueIcon(32, 0xFF808080u)});
+    ASSERT_TRUE(WriteProgramWithIcon(folder.File("count.exe"), {OpaqueIcon(32, 0xFF808080u)}));
+    struct Case {
+        const char* name;
+        std::string ico;
+        std::uint64_t firstPaint;  // the program's head is checked before its icon is extracted
+    };
+    const Case cases[] = {{"png", folder.File("count.png"), 1},
+                          {"icon file", folder.File("count.ico"), 1},
+                          {"program", folder.File("count.exe"), 2},
+                          {"missing png", folder.File("missing.png"), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UsePicture(c.ico);
+        ForgetAllPictures();
+        ResetPictureFilesOpened();
+        EXPECT_EQ(PictureFilesOpened(), 0u);
+        RenderEntry(*entry);
+        EXPECT_EQ(PictureFilesOpened(), c.firstPaint);
+        RenderEntry(*entry);
+        EXPECT_EQ(PictureFilesOpened(), c.firstPaint) << "a kept paint opens nothing";
+        SetPictureKeeping(false);
+        RenderEntry(*entry);
+        EXPECT_EQ(PictureFilesOpened(), 2 * c.firstPaint) << "a fresh paint opens it again";
+        SetPictureKeeping(true);
+    }
+}
+
 TEST_F(PictureCacheTest, AssociatedIconsAreNotKept) {
     WriteTextFile(folder.File("notes.txt"), "text");
     WritePng(folder.File("kept.png"), Solid(40, 40, 0xFF808080u));
