@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_link_win.h"
 #include "common/fixed_text.h"
 #include "common/wide_text_win.h"
 #include "common/win32_guards_win.h"
@@ -162,17 +163,6 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
     return file && ReadAll(file.Get(), bytes);
 }
 
-// A complete, flushed copy of the current settings file under a name of its
-// own. False, with no copy left, when there is no file to copy or the copy
-// cannot be made.
-bool CopyCurrentFile(const std::wstring& current, const std::wstring& copy) {
-    std::string bytes;
-    if (!ReadWholeFile(current, bytes)) return false;
-    if (WriteWholeFile(copy, bytes)) return true;
-    DeleteFileW(copy.c_str());
-    return false;
-}
-
 bool MoveOnto(const std::wstring& from, const std::wstring& to) {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
@@ -213,7 +203,9 @@ void RemoveLeftoverFiles(const char* path) {
     for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
         DeleteFileW(TemporaryName(target, attempt).c_str());
     }
-    DeleteFileW(WithSuffix(target, kBackupTemporarySuffix).c_str());
+    const std::wstring backupCopy = WithSuffix(target, kBackupTemporarySuffix);
+    DeleteFileW(backupCopy.c_str());
+    DeleteFileW((backupCopy + L"~").c_str());
     DeleteFileW(WithSuffix(target, kConflictTemporarySuffix).c_str());
 }
 
@@ -376,9 +368,9 @@ bool ReadIcon(bool forced) {
 
 // The new file is written whole and flushed beside the old one before it
 // takes the name in one move, so that at every moment the name holds either
-// the complete old file or the complete new one. The old file is copied to a
-// name of its own, and the copy is moved onto the backup's name only once the
-// new file is in place: a save that fails leaves the file, the backup and the
+// the complete old file or the complete new one. The old file is linked or
+// copied to a name of its own, and that name is moved onto the backup's only
+// once the new file is in place: a save that fails leaves the file, the backup and the
 // folder as they were.
 std::string_view SettingsFileBytes() {
     return FormatSettingsInto(g_settingsText, g_settings, g_icons, g_plugin.layeredSupported);
@@ -415,9 +407,12 @@ WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservati
         return result;
     }
     const std::wstring backupCopy = WithSuffix(target, kBackupTemporarySuffix);
-    // Without a file to copy (the first save, or one after a load from the
-    // backup) the backup stays as it is.
-    const bool backupCopied = replaceBackup && CopyCurrentFile(target, backupCopy);
+    // The file as it is now gets a second name, a link to its bytes where the
+    // file system allows one: the move below gives the settings name to the
+    // new file and leaves the old bytes to this name alone. Without a file
+    // (the first save, or one after a load from the backup) the backup stays
+    // as it is.
+    const bool backupCopied = replaceBackup && LinkOrCopyFile(target.c_str(), backupCopy.c_str());
     if (g_beforeSettingsMove) g_beforeSettingsMove();
     // The last look before the move: bytes the plugin has not read are never
     // written over, however the stamp looks.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_link_win.h"
 #include "common/fixed_text.h"
 #include "common/storable_text.h"
 #include "icons/icon_set_win.h"
@@ -72,6 +73,49 @@ private:
     std::vector<std::string> folders_;
     std::string path_;
 };
+
+// How many names a file's bytes have, and which bytes they are, as the system
+// tells from an open handle; 0 when the file cannot be opened.
+struct FileIdentity {
+    DWORD links = 0;
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool SameBytesAs(const FileIdentity& other) const {
+        return links > 0 && volume == other.volume && indexHigh == other.indexHigh &&
+               indexLow == other.indexLow;
+    }
+};
+
+FileIdentity IdentityOf(const std::string& path) {
+    FileIdentity identity;
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return identity;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(file, &info)) {
+        identity = {info.nNumberOfLinks, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    }
+    CloseHandle(file);
+    return identity;
+}
+
+BOOL WINAPI RefuseHardLink(LPCWSTR, LPCWSTR, LPSECURITY_ATTRIBUTES) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+// Opens the file and writes into it where it is, as an editor that keeps the
+// file's identity does.
+void OverwriteInPlace(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    EXPECT_TRUE(SetEndOfFile(file));
+    CloseHandle(file);
+}
 
 class SettingsSave : public CommandTest {
 protected:
@@ -233,6 +277,50 @@ TEST_F(SettingsSave, AMissingFileLoadsFromItsBackupAndTheNextSaveRestoresIt) {
     EXPECT_STREQ(g_icons[0].caption, "saved");
     ASSERT_TRUE(SaveSettings());
     EXPECT_EQ(ReadTextFile(file + ".bak"), saved);
+}
+
+// Each save keeps the bytes of the file it replaces as the backup, whether
+// the file system links the old file to the backup's name or it is copied;
+// afterwards the backup shares nothing with the settings file, so that an
+// edit of the one never shows in the other.
+TEST_F(SettingsSave, TheBackupHoldsTheBytesOfTheFileEachSaveReplaces) {
+    for (const bool linksRefused : {false, true}) {
+        SCOPED_TRACE(linksRefused ? "copied" : "linked");
+        g_createHardLink = linksRefused ? &RefuseHardLink : &::CreateHardLinkW;
+        const std::string file = SettingsFile();
+        DeleteFileA((file + ".bak").c_str());
+        const std::string byHand =
+            "quillet.icon1.cmd: C:\\Tools\\by-hand.exe\r\n# a comment only a hand writes\r\n";
+        WriteSettings(byHand);
+        ASSERT_EQ(Start(), 0);
+        ASSERT_EQ(g_icons.size(), 1u);
+
+        std::string previous = byHand;
+        std::string backupBytes;
+        for (const char* caption : {"first", "second", "third"}) {
+            SCOPED_TRACE(caption);
+            Broadcast(std::string("@Quillet Cap 0 ") + caption);
+            ASSERT_TRUE(SaveSettings());
+            const std::string saved = ReadTextFile(file);
+            EXPECT_NE(saved.find(std::string("quillet.icon1.caption: ") + caption + "\r\n"), std::string::npos);
+            EXPECT_EQ(ReadTextFile(file + ".bak"), previous);
+            EXPECT_FALSE(FileExistsOnDisk(file + ".bak.tmp"));
+            EXPECT_FALSE(FileExistsOnDisk(file + ".bak.tmp~"));
+            const FileIdentity settings = IdentityOf(file);
+            const FileIdentity backup = IdentityOf(file + ".bak");
+            EXPECT_EQ(settings.links, 1u);
+            EXPECT_EQ(backup.links, 1u);
+            EXPECT_FALSE(backup.SameBytesAs(settings));
+            backupBytes = previous;
+            previous = saved;
+        }
+        OverwriteInPlace(file, "quillet.icon1.cmd: C:\\Tools\\edited.exe\r\n");
+        EXPECT_EQ(ReadTextFile(file + ".bak"), backupBytes);
+        Stop();
+        DeleteFileA((file + ".bak").c_str());
+        DeleteFileA((file + ".conflict").c_str());
+    }
+    g_createHardLink = &::CreateHardLinkW;
 }
 
 // Without a backup, a leftover new file is never taken for the settings.
