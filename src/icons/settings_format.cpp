@@ -1,4 +1,5 @@
 #include "icons/settings_format.h"
+#include "icons/settings_keys.h"
 #include "state/global_settings.h"
 
 #include <algorithm>
@@ -26,12 +27,15 @@ public:
         prefixLength_ = length;
     }
 
+    void Key(const char* suffix, std::size_t length) {
+        Put(prefix_, prefixLength_);
+        std::memcpy(cursor_, suffix, length);
+        cursor_ += length;
+        *cursor_++ = ' ';
+    }
     template <std::size_t SuffixBytes>
     void Key(const char (&suffix)[SuffixBytes]) {
-        Put(prefix_, prefixLength_);
-        std::memcpy(cursor_, suffix, SuffixBytes - 1);
-        cursor_ += SuffixBytes - 1;
-        *cursor_++ = ' ';
+        Key(suffix, SuffixBytes - 1);
     }
 
     // A CR or LF would end the line inside the value: each becomes a blank.
@@ -72,105 +76,56 @@ private:
     std::size_t prefixLength_ = 0;
 };
 
-// Field texts are terminated, but nothing is read past the field.
-template <std::size_t Capacity>
-std::size_t FieldLength(const char (&field)[Capacity]) {
-    return strnlen(field, Capacity);
-}
-
 const char* FlagWord(unsigned char flag) { return flag ? "true" : "false"; }
 
 // Colours are stored as the signed decimal of the 32-bit value.
 int64_t ColorNumber(ShellColor color) { return static_cast<int32_t>(color); }
 
-// The most any block can take besides its texts: 30 lines of a prefix of at
-// most 26 bytes, a suffix of at most 17, a blank, a number of at most 11
-// bytes and "\r\n".
+// The most any line takes besides its text: a prefix of at most 26 bytes
+// ("quillet.icon" and ten digits and "."; the plugin-wide lines' suffixes are
+// longer than the icons' but their prefix is shorter), a suffix of at most 17,
+// a blank, a number of at most 11 bytes and "\r\n".
 constexpr std::size_t kLineRoom = 26 + 17 + 1 + 11 + 2;
-constexpr std::size_t kBlockRoom = 30 * kLineRoom;
+static_assert(kLongestIconKeySuffix <= 17, "an icon's line fits its room");
+
+bool Written(const IconKey& key, const IconEntry& icon, std::size_t textLength, bool layered) {
+    switch (key.writeWhen) {
+        case WriteWhen::kAlways: return true;
+        case WriteWhen::kNotEmpty: return textLength > 0;
+        case WriteWhen::kLayered: return layered;
+        case WriteWhen::kManagesDrive: return icon.manageCdrom != 0;
+    }
+    return true;
+}
 
 void WriteIconBlock(LineWriter& write, const IconEntry& icon, std::size_t number, bool layered) {
-    const std::size_t cmd = FieldLength(icon.cmd), arguments = FieldLength(icon.arguments),
-                      workingdir = FieldLength(icon.workingdir), ico = FieldLength(icon.ico),
-                      caption = FieldLength(icon.caption), font = FieldLength(icon.captionFont),
-                      second = FieldLength(icon.secondIcon);
-    write.Open(kBlockRoom + cmd + arguments + workingdir + ico + caption + font + second);
+    std::size_t lengths[kIconKeyCount];
+    std::size_t room = kIconKeyCount * kLineRoom;
+    for (std::size_t i = 0; i < kIconKeyCount; ++i) {
+        const IconKey& key = kIconKeys[i];
+        lengths[i] = key.kind == KeyKind::kText ? TextLength(key, icon) : 0;
+        room += lengths[i];
+    }
+    write.Open(room);
 
     char prefix[32];
     const int prefixLength = std::snprintf(prefix, sizeof prefix, "quillet.icon%u.",
                                            static_cast<unsigned>(number));
     write.SetPrefix(prefix, static_cast<std::size_t>(prefixLength));
 
-    write.Key("cmd:");
-    write.Text(icon.cmd, cmd);
-    if (arguments) {
-        write.Key("arguments:");
-        write.Text(icon.arguments, arguments);
+    for (std::size_t i = 0; i < kIconKeyCount; ++i) {
+        const IconKey& key = kIconKeys[i];
+        if (!Written(key, icon, lengths[i], layered)) continue;
+        write.Key(key.suffix, key.suffixLength);
+        switch (key.kind) {
+            case KeyKind::kText: write.Text(key.text.get(icon), lengths[i]); break;
+            case KeyKind::kDecimal:
+            case KeyKind::kSizeText: write.Number(icon.*key.number); break;
+            case KeyKind::kColor: write.Number(ColorNumber(icon.*key.color)); break;
+            case KeyKind::kFlagWord: write.Word(FlagWord(icon.*key.flag)); break;
+            case KeyKind::kFlagNumber: write.Number(icon.*key.flag ? 1 : 0); break;
+        }
     }
-    if (workingdir) {
-        write.Key("workingdir:");
-        write.Text(icon.workingdir, workingdir);
-    }
-    if (ico) {
-        write.Key("ico:");
-        write.Text(icon.ico, ico);
-    }
-    write.Key("size:");
-    write.Number(icon.size);
-    write.Key("caption:");
-    write.Text(icon.caption, caption);
-    write.Key("captionfont:");
-    write.Text(icon.captionFont, font);
-    write.Key("captionsize:");
-    write.Number(icon.captionSize);
-    write.Key("captionweight:");
-    write.Number(icon.captionWeight);
-    write.Key("caption.display:");
-    write.Number(icon.captionDisplay);
-    write.Key("caption.italic:");
-    write.Number(icon.italic ? 1 : 0);
-    write.Key("caption.under:");
-    write.Number(icon.underline ? 1 : 0);
-    write.Key("caption.strike:");
-    write.Number(icon.strikeout ? 1 : 0);
-    write.Key("caption.angle:");
-    write.Number(icon.captionAngle);
-    write.Key("caption.color:");
-    write.Number(ColorNumber(icon.captionColor));
-    write.Key("TypeCapcolor:");
-    write.Number(icon.typeCapColor);
-    write.Key("x:");
-    write.Number(icon.x);
-    write.Key("y:");
-    write.Number(icon.y);
-    write.Key("alwaysontop:");
-    write.Word(FlagWord(icon.alwaysOnTop));
-    write.Key("snapwindow:");
-    write.Word(FlagWord(icon.snapWindow));
-    if (layered) {
-        write.Key("transback:");
-        write.Word(FlagWord(icon.transBack));
-    }
-    write.Key("inslit:");
-    write.Word(FlagWord(icon.inSlit));
-    write.Key("RectDisp:");
-    write.Number(icon.rectDisp);
-    write.Key("Rectcolor:");
-    write.Number(ColorNumber(icon.rectColor));
-    write.Key("Saturation:");
-    write.Number(icon.saturation);
-    write.Key("Hue:");
-    write.Number(icon.hue);
-    write.Key("TypeRectcolor:");
-    write.Number(icon.typeRectColor);
-    write.Key("ManageCDROM:");
-    write.Number(icon.manageCdrom ? 1 : 0);
-    if (icon.manageCdrom) {
-        write.Key("SecondIcon:");
-        write.Text(icon.secondIcon, second);
-    }
-    write.Key("RotateFlip:");
-    write.Number(icon.rotateFlip);
     write.Close();
 }
 

@@ -7,6 +7,7 @@
 #include "common/storable_text.h"
 #include "icons/icon_paths.h"
 #include "icons/settings_files.h"
+#include "icons/settings_keys.h"
 #include "state/global_settings.h"
 #include "state/style_metrics.h"
 
@@ -23,23 +24,56 @@ struct IconReader {
         std::snprintf(key, sizeof key, "quillet.icon%d.%s", number, suffix);
         return key;
     }
-    template <std::size_t Capacity>
-    void Text(const char* suffix, const char* defaultText, char (&field)[Capacity]) {
-        // A text cut to fit its field may end in a blank, which the file
-        // could not carry.
-        CopyStorableText(field, readers.readString(file, Key(suffix), defaultText));
+    const char* String(const char* suffix, const char* defaultText) {
+        return readers.readString(file, Key(suffix), defaultText);
     }
     int Number(const char* suffix, int defaultValue) {
         return readers.readInt(file, Key(suffix), defaultValue);
     }
-    unsigned char NonZero(const char* suffix) { return Number(suffix, 0) != 0 ? 1 : 0; }
-    unsigned char Flag(const char* suffix, bool defaultValue) {
-        return readers.readBool(file, Key(suffix), defaultValue) ? 1 : 0;
-    }
-    ShellColor Color(const char* suffix, ShellColor defaultColor) {
-        return static_cast<ShellColor>(Number(suffix, static_cast<int>(defaultColor)));
+    bool Flag(const char* suffix, bool defaultValue) {
+        return readers.readBool(file, Key(suffix), defaultValue);
     }
 };
+
+const char* DefaultText(const IconKey& key, const StyleMetrics& style) {
+    return key.defaultFrom == KeyDefault::kStyleTitleFont ? style.titleFont : key.defaultText;
+}
+
+int DefaultNumber(const IconKey& key, const StyleMetrics& style) {
+    switch (key.defaultFrom) {
+        case KeyDefault::kStyleTitleTextColor: return static_cast<int>(style.titleTextColor);
+        case KeyDefault::kStyleTitleColor: return static_cast<int>(style.titleColor);
+        case KeyDefault::kStyleFontHeight: return style.fontHeight;
+        case KeyDefault::kOwn:
+        case KeyDefault::kStyleTitleFont: break;
+    }
+    return key.defaultNumber;
+}
+
+void ReadKey(IconReader& read, const IconKey& key, const StyleMetrics& style, IconEntry& entry) {
+    switch (key.kind) {
+        case KeyKind::kText:
+            // A text cut to fit its field may end in a blank, which the file
+            // could not carry.
+            key.text.assignStorable(entry, read.String(key.suffix, DefaultText(key, style)));
+            break;
+        case KeyKind::kSizeText:
+            entry.*key.number = ParseDecimal(read.String(key.suffix, key.defaultText));
+            break;
+        case KeyKind::kDecimal:
+            entry.*key.number = read.Number(key.suffix, DefaultNumber(key, style));
+            break;
+        case KeyKind::kColor:
+            entry.*key.color = static_cast<ShellColor>(read.Number(key.suffix, DefaultNumber(key, style)));
+            break;
+        case KeyKind::kFlagWord:
+            entry.*key.flag = read.Flag(key.suffix, key.defaultNumber != 0) ? 1 : 0;
+            break;
+        case KeyKind::kFlagNumber:
+            entry.*key.flag = read.Number(key.suffix, key.defaultNumber) != 0 ? 1 : 0;
+            break;
+    }
+}
 
 }  // namespace
 
@@ -131,47 +165,32 @@ bool ReadIconEntry(const SettingsReaders& readers, const IconReadRequest& reques
                    IconEntry& entry) {
     std::memset(&entry, 0, sizeof entry);
     IconReader read{readers, request.file, request.number, {}};
-
-    read.Text("cmd:", "", entry.cmd);
-    if (!entry.cmd[0]) {
-        if (!request.forced) return false;
-        CopyText(entry.cmd, "@Quillet About");
-    } else {
-        if (!IsBroadcastCommand(entry.cmd)) {
-            read.Text("workingdir:", "", entry.workingdir);
-            read.Text("arguments:", "", entry.arguments);
-        }
-        read.Text("ico:", "", entry.ico);
-    }
-
     const StyleMetrics& style = *request.style;
-    entry.alwaysOnTop = read.Flag("alwaysontop:", false);
-    entry.snapWindow = read.Flag("snapwindow:", true);
-    if (request.layered) entry.transBack = read.Flag("transback:", false);
-    entry.inSlit = read.Flag("inslit:", false);
-    read.Text("caption:", "empty", entry.caption);
-    read.Text("captionfont:", style.titleFont, entry.captionFont);
-    entry.captionDisplay = read.Number("caption.display:", 1);
-    entry.captionWeight = read.Number("captionweight:", 40);
-    entry.italic = read.NonZero("caption.italic:");
-    entry.underline = read.NonZero("caption.under:");
-    entry.strikeout = read.NonZero("caption.strike:");
-    entry.captionAngle = read.Number("caption.angle:", 0);
-    entry.captionColor = read.Color("caption.color:", style.titleTextColor);
-    entry.typeCapColor = read.Number("TypeCapcolor:", 1);
-    entry.saturation = read.Number("Saturation:", 255);
-    entry.hue = read.Number("Hue:", 0);
-    // Kept as stored, wherever it lies: the window is shown on the screen
-    // without changing it (ShownPlaceOf).
-    entry.x = read.Number("x:", 0);
-    entry.y = read.Number("y:", 0);
-    entry.captionSize = read.Number("captionsize:", style.fontHeight);
-    entry.rectDisp = read.Number("RectDisp:", 1);
-    entry.rectColor = read.Color("Rectcolor:", style.titleColor);
-    entry.typeRectColor = read.Number("TypeRectcolor:", 1);
-    entry.manageCdrom = read.NonZero("ManageCDROM:");
-    read.Text("SecondIcon:", "", entry.secondIcon);
-    entry.rotateFlip = read.Number("RotateFlip:", 0);
-    entry.size = ParseDecimal(readers.readString(request.file, read.Key("size:"), "32"));
+    bool fileCommand = false;
+    bool broadcast = false;
+    for (const IconKey& key : kIconKeys) {
+        switch (key.readWhen) {
+            case ReadWhen::kFirst:
+                ReadKey(read, key, style, entry);
+                fileCommand = key.text.get(entry)[0] != '\0';
+                if (!fileCommand) {
+                    if (!request.forced) return false;
+                    key.text.assign(entry, kForcedIconCommand);
+                }
+                broadcast = IsBroadcastCommand(key.text.get(entry));
+                continue;
+            case ReadWhen::kAlways: break;
+            case ReadWhen::kFileCommand:
+                if (!fileCommand) continue;
+                break;
+            case ReadWhen::kProgramCommand:
+                if (!fileCommand || broadcast) continue;
+                break;
+            case ReadWhen::kLayered:
+                if (!request.layered) continue;
+                break;
+        }
+        ReadKey(read, key, style, entry);
+    }
     return true;
 }

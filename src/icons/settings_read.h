@@ -72,6 +72,10 @@ struct IconReadRequest {
     int32_t screenBottom;
 };
 
+// The command of an icon made by a forced read for a number the file has no
+// command for.
+constexpr char kForcedIconCommand[] = "@Quillet About";
+
 // Fills the whole entry from the keys of one icon; texts too long for their
 // field are cut to fit. False, with the entry cleared, when the call is not
 // forced and the file has no command for the number.

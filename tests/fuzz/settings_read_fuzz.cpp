@@ -22,6 +22,7 @@
 #include "common/fixed_text.h"
 #include "common/storable_text.h"
 #include "icons/settings_format.h"
+#include "icons/settings_keys.h"
 #include "icons/settings_read.h"
 #include "rc_store.h"
 #include "state/global_settings.h"
@@ -33,34 +34,31 @@ void Require(bool condition) {
     if (!condition) __builtin_trap();
 }
 
+bool Terminated(const char* buffer, std::size_t capacity) {
+    return strnlen(buffer, capacity) < capacity;
+}
+
 template <std::size_t Capacity>
 bool Terminated(const char (&buffer)[Capacity]) {
-    return strnlen(buffer, Capacity) < Capacity;
+    return Terminated(buffer, Capacity);
 }
 
-// A text the file carries unchanged: the reader ends a value at a line break
-// and drops the blanks and tabs around it.
-template <std::size_t Capacity>
-bool Carried(const char (&buffer)[Capacity]) {
-    return Terminated(buffer) && IsStorableText(buffer);
+// Every text field of the icon record is terminated inside its field.
+bool AllTextsTerminated(const IconEntry& entry) {
+    for (const IconKey& key : kIconKeys) {
+        if (key.kind == KeyKind::kText && !Terminated(key.text.get(entry), key.fieldBytes)) return false;
+    }
+    return true;
 }
 
-// Every text field of the icon record, for checks that apply to each.
-template <typename Check>
-bool AllTexts(const IconEntry& entry, Check check) {
-    return check(entry.cmd) && check(entry.arguments) && check(entry.workingdir) &&
-           check(entry.ico) && check(entry.secondIcon) && check(entry.caption) &&
-           check(entry.captionFont);
+// Every text is one the file carries unchanged: the reader ends a value at a
+// line break and drops the blanks and tabs around it.
+bool AllTextsCarried(const IconEntry& entry) {
+    for (const IconKey& key : kIconKeys) {
+        if (key.kind == KeyKind::kText && !IsStorableText(key.text.get(entry))) return false;
+    }
+    return true;
 }
-
-struct TerminatedCheck {
-    template <std::size_t Capacity>
-    bool operator()(const char (&buffer)[Capacity]) const { return Terminated(buffer); }
-};
-struct CarriedCheck {
-    template <std::size_t Capacity>
-    bool operator()(const char (&buffer)[Capacity]) const { return Carried(buffer); }
-};
 
 void RequireWellFormedLines(const std::string& text) {
     std::size_t start = 0;
@@ -113,19 +111,12 @@ std::string Format(const ReadResult& result, bool layered) {
 // writer meets line breaks and every other byte inside its values.
 void FillTextsFrom(const std::string& bytes, IconEntry& entry) {
     std::size_t offset = 0;
-    auto fill = [&](auto& field) {
-        const std::size_t take = std::min(bytes.size() - offset, sizeof field - 1);
-        std::memcpy(field, bytes.data() + offset, take);
-        field[take] = '\0';
+    for (const IconKey& key : kIconKeys) {
+        if (key.kind != KeyKind::kText) continue;
+        const std::size_t take = std::min(bytes.size() - offset, key.fieldBytes - 1);
+        key.text.assign(entry, bytes.substr(offset, take).c_str());
         offset = (offset + take / 2 + 1) % (bytes.size() + 1);
-    };
-    fill(entry.cmd);
-    fill(entry.arguments);
-    fill(entry.workingdir);
-    fill(entry.ico);
-    fill(entry.secondIcon);
-    fill(entry.caption);
-    fill(entry.captionFont);
+    }
 }
 
 }  // namespace
@@ -167,11 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ReadResult first, second, third;
     ReadAll(request, first);
     Require(Terminated(first.settings.settingsPath) && Terminated(first.settings.editor));
-    Require(AllTexts(first.entry, TerminatedCheck{}));
+    Require(AllTextsTerminated(first.entry));
     if (forced) Require(first.made);
     if (!first.made) Require(first.entry.cmd[0] == '\0');
     if (first.made) Require(first.entry.cmd[0] != '\0');
-    Require(AllTexts(first.entry, CarriedCheck{}));
+    Require(AllTextsCarried(first.entry));
 
     const std::string written = Format(first, layered);
     RequireWellFormedLines(written);
