@@ -8,7 +8,8 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
   xvfb x11-utils
-  fonts-liberation
+  fonts-liberation fonts-wine
+  xcompmgr
   clang libclang-rt-14-dev
 )
 

@@ -20,6 +20,27 @@ start_private_display() {
   rm -f "$fd_file"
 }
 
+# Starts a compositing manager (xcompmgr) on $DISPLAY, as a user's desktop has
+# one: without it the X server shows a layered window blended over black, with
+# it over what lies below, as on Windows. Sets compositor_pid; returns once the
+# manager has taken the display's compositing selection (its window is up).
+start_compositor() {
+  command -v xcompmgr >/dev/null || { echo "wine-env: xcompmgr is not installed" >&2; return 1; }
+  xcompmgr >/dev/null 2>&1 &
+  compositor_pid=$!
+  local tries=0
+  until xwininfo -root -children 2>/dev/null | grep -q '"xcompmgr"'; do
+    if ! kill -0 "$compositor_pid" 2>/dev/null || [ $tries -ge 300 ]; then
+      echo "wine-env: xcompmgr did not start on $DISPLAY" >&2
+      kill "$compositor_pid" 2>/dev/null
+      compositor_pid=
+      return 1
+    fi
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+}
+
 # Makes the prefix of one run at $1 from the template at $2 and exports
 # WINEPREFIX. Its files are hard links to the template's (Wine only reads
 # them); the registry, which Wine writes, is copied for real.
@@ -36,10 +57,14 @@ copy_wine_prefix() {
 }
 
 # Stops the wineserver of our prefix (and with it every process of that
-# prefix), then our Xvfb.
+# prefix), then our compositing manager and our Xvfb.
 stop_private_wine() {
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     wineserver -k >/dev/null 2>&1 || true
+  fi
+  if [ -n "${compositor_pid:-}" ]; then
+    kill "$compositor_pid" 2>/dev/null || true
+    wait "$compositor_pid" 2>/dev/null || true
   fi
   if [ -n "${xvfb_pid:-}" ]; then
     kill "$xvfb_pid" 2>/dev/null || true

@@ -20,11 +20,6 @@ constexpr char kDesktopClassName[] = "KorvaneDesktop";
 // Posted to the desktop to take it back to the bottom once the change of
 // activation or order that raised it has run its course.
 constexpr UINT kLowerDesktopMessage = WM_APP + 40;
-// Wine raises a window it activates (a click, or the activation falling back
-// to the desktop when a dialog or another program's window closes) without
-// telling the window of the new order, so the desktop also looks now and then.
-constexpr UINT_PTR kLowerDesktopTimer = 1;
-constexpr UINT kLowerDesktopPeriodMs = 200;
 
 // No visible window stands below the desktop.
 bool IsAtBottom(HWND desktop) {
@@ -82,9 +77,6 @@ LRESULT CALLBACK DesktopWindowProc(HWND desktop, UINT message, WPARAM wParam, LP
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) LowerLater(desktop);
             break;
-        case WM_TIMER:
-            if (wParam != kLowerDesktopTimer) break;
-            [[fallthrough]];
         case kLowerDesktopMessage:
             if (!IsAtBottom(desktop)) {
                 SetWindowPos(desktop, HWND_BOTTOM, 0, 0, 0, 0,
@@ -129,7 +121,6 @@ HWND CreateDesktopWindow() {
     SetWindowPos(shell.desktopWindow, HWND_BOTTOM, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     UpdateWindow(shell.desktopWindow);
-    SetTimer(shell.desktopWindow, kLowerDesktopTimer, kLowerDesktopPeriodMs, nullptr);
     return shell.desktopWindow;
 }
 

@@ -55,8 +55,7 @@ protected:
                                      RECT{600, 100, 650, 300}, "slit");
         ShowWindow(slit, SW_SHOWNOACTIVATE);
         windows.push_back(slit);
-        PumpFor(200);
-        ASSERT_TRUE(IsBelowAll(desktop, windows));
+        ASSERT_TRUE(StaysBelow());
     }
 
     void TearDown() override {
@@ -67,6 +66,12 @@ protected:
         PumpFor(50);
     }
 
+    // The desktop lowers itself by a message it posts once the change that
+    // raised it is done, so the test waits for the order it expects.
+    bool StaysBelow() {
+        return PumpUntil([this] { return IsBelowAll(desktop, windows); });
+    }
+
     HWND desktop = nullptr;
     std::vector<HWND> windows;
 };
@@ -74,13 +79,11 @@ protected:
 TEST_F(DesktopZOrder, StaysBelowWhenClicked) {
     const POINT empty{400, 500};
     ClickAt(empty);
-    PumpFor(300);
-    EXPECT_TRUE(IsBelowAll(desktop, windows));
+    EXPECT_TRUE(StaysBelow());
     // Activated as the system might, it still goes to the bottom.
     SetForegroundWindow(desktop);
     SetActiveWindow(desktop);
-    PumpFor(300);
-    EXPECT_TRUE(IsBelowAll(desktop, windows));
+    EXPECT_TRUE(StaysBelow());
 }
 
 TEST_F(DesktopZOrder, StaysBelowWhenADialogCloses) {
@@ -91,10 +94,9 @@ TEST_F(DesktopZOrder, StaysBelowWhenADialogCloses) {
                                    "dialog");
     ShowWindow(dialog, SW_SHOW);
     SetForegroundWindow(dialog);
-    PumpFor(300);
+    ASSERT_TRUE(PumpUntil([dialog] { return GetForegroundWindow() == dialog; }));
     DestroyWindow(dialog);
-    PumpFor(500);
-    EXPECT_TRUE(IsBelowAll(desktop, windows));
+    EXPECT_TRUE(StaysBelow());
 }
 
 TEST_F(DesktopZOrder, StaysBelowWhenAnotherProgramsWindowCloses) {
@@ -122,13 +124,12 @@ TEST_F(DesktopZOrder, StaysBelowWhenAnotherProgramsWindowCloses) {
     }
     ASSERT_TRUE(other) << "the other program showed no window";
     SetForegroundWindow(other);
-    PumpFor(300);
+    PumpUntil([other] { return GetForegroundWindow() == other; });
     PostMessageA(other, WM_CLOSE, 0, 0);
     WaitForSingleObject(process.hProcess, 30000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    PumpFor(500);
-    EXPECT_TRUE(IsBelowAll(desktop, windows));
+    EXPECT_TRUE(StaysBelow());
 }
 
 }  // namespace

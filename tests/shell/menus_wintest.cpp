@@ -221,4 +221,44 @@ TEST_F(ShellMenu, DelMenuFreesTheWholeTree) {
     EXPECT_EQ(korvane::LivePopupMenus(), before);
 }
 
+// Wine draws a box's close button as the letter "r" of the symbol font
+// Marlett; without that font in the prefix the title bar shows a plain "r".
+// Drawn in Marlett the glyph is a cross, with ink in the lower right of its
+// cell, where a letter r has none.
+bool CloseGlyphHasInkLowerRight(const char* face) {
+    constexpr int kCell = 40;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kCell, kCell);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HFONT font = CreateFontA(-32, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                             NONANTIALIASED_QUALITY, 0, face);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    RECT cell{0, 0, kCell, kCell};
+    FillRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, "r", 1, &extent);
+    TextOutA(dc, 0, 0, "r", 1);
+    bool ink = false;
+    for (int y = extent.cy * 5 / 8; y < extent.cy && !ink; ++y) {
+        for (int x = extent.cx * 5 / 8; x < extent.cx && !ink; ++x) {
+            ink = GetPixel(dc, x, y) == RGB(0, 0, 0);
+        }
+    }
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return ink;
+}
+
+TEST(ShellBoxes, TheCloseButtonsGlyphIsACrossNotALetter) {
+    EXPECT_FALSE(CloseGlyphHasInkLowerRight("Liberation Sans")) << "the probe sees a letter r as a cross";
+    EXPECT_TRUE(CloseGlyphHasInkLowerRight("Marlett")) << "Marlett is missing: boxes show \"r\" to close";
+}
+
 }  // namespace
