@@ -40,7 +40,10 @@ if [ -z "${DISPLAY:-}" ]; then
   private=1
   trap stop_private_wine EXIT
   start_private_display 1280x800x24
-  echo "run-main: no display; running on a private Xvfb ($DISPLAY)"
+  # A compositing manager, as a Windows desktop always has: without one the X
+  # server blends translucent icons over black instead of the desktop.
+  start_compositor
+  echo "run-main: no display; running on a private Xvfb ($DISPLAY) with xcompmgr"
 fi
 
 to_windows() { printf 'Z:%s' "${1//\//\\}"; }

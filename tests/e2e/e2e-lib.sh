@@ -170,6 +170,15 @@ window_count() {
 use_screen() {
   stop_private_wine
   start_private_display "$1"
+  if [ "${e2e_compositor:-0}" = 1 ]; then start_compositor; fi
+}
+
+# use_compositor: a compositing manager on the display from now on, for the
+# next runs (and after use_screen): translucent windows blend with what lies
+# below them, as on Windows.
+use_compositor() {
+  e2e_compositor=1
+  start_compositor
 }
 
 # pixel PNG X Y: the pixel's colour as RRGGBB.

@@ -39,6 +39,7 @@ struct Tile {
     std::string styleText;  // a whole style instead of the texture, when not empty
     bool hovered = false;
     int alphaLevel = -1;    // presented with the transparency at this level; -1: off
+    uint32_t backdrop = 0;  // the desktop colour behind the tile (ARGB); 0: the chequer
 };
 
 // The plate keys of the sample styles (samples/styles).
@@ -218,6 +219,16 @@ std::vector<Tile> Tiles() {
         tile.alphaLevel = level;
         tiles.push_back(tile);
     }
+    // Translucency as a desktop with a compositing manager shows it: blended
+    // with the desktop's colour, never dimmed towards black.
+    for (int level : {-1, 100, 60, 30, 10}) {
+        e = BaseEntry();
+        Tile tile{level < 0 ? std::string("desktop, off") : "desktop, " + std::to_string(level),
+                  vertical, e};
+        tile.alphaLevel = level;
+        tile.backdrop = 0xFF204060u;
+        tiles.push_back(tile);
+    }
     return tiles;
 }
 
@@ -271,6 +282,12 @@ int main(int argc, char** argv) {
                 WriteStyleText(tiles[i].styleText);
             }
             SetHoveredIcon(tiles[i].hovered ? kTileWindow : nullptr);
+            if (tiles[i].backdrop != 0) {
+                GdipSolidBrush backdrop;
+                GdipCreateSolidFill(tiles[i].backdrop, backdrop.Put());
+                GdipFillRectangleI(graphics.Get(), backdrop.Get(), column * kCell + 4, row * kCell + 4,
+                                   kCell - 8, kCell - 28);
+            }
             const Pixels icon = RenderEntry(tiles[i].entry);
             std::vector<uint32_t> copy = icon.argb;
             // The layered update blends the whole window with the constant alpha.
