@@ -16,6 +16,7 @@
 
 #include "common/fixed_text.h"
 #include "common/wide_text_win.h"
+#include "common/win32_guards_win.h"
 #include "host/host_api.h"
 #include "screenshot_win.h"
 #include "script_line.h"
@@ -112,10 +113,64 @@ LRESULT CALLBACK MessageHook(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(g_messageHook, code, wParam, lParam);
 }
 
+// The DROPFILES block of narrow paths, as the receiver reads it.
+std::vector<char> DropFilesBlock(const std::vector<std::string>& paths, POINT client) {
+    std::size_t bytes = sizeof(DROPFILES) + 1;
+    for (const std::string& path : paths) bytes += path.size() + 1;
+    std::vector<char> block(bytes, '\0');
+    auto* header = reinterpret_cast<DROPFILES*>(block.data());
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = client;
+    char* next = block.data() + sizeof(DROPFILES);
+    for (const std::string& path : paths) {
+        std::memcpy(next, path.c_str(), path.size() + 1);
+        next += path.size() + 1;
+    }
+    return block;
+}
+
+// The handle of a dropped block for a window of this process: memory of the
+// global heap that the receiver releases with DragFinish.
+HGLOBAL BlockForThisProcess(const std::vector<char>& block) {
+    HGLOBAL memory = GlobalAlloc(GHND, block.size());
+    void* bytes = memory ? GlobalLock(memory) : nullptr;
+    if (!bytes) {
+        if (memory) GlobalFree(memory);
+        return nullptr;
+    }
+    std::memcpy(bytes, block.data(), block.size());
+    GlobalUnlock(memory);
+    return memory;
+}
+
+// Windows copies a dropped block into the receiving process; Wine passes the
+// handle on as it is, meaningless there. For another program's window the
+// block is written into that process, where a fixed global handle is its
+// address. The page stays with the receiver (its DragFinish cannot free it).
+using ProcessHandle = Owned<HANDLE, FreeKernelHandle>;
+
+HGLOBAL BlockForProcessOf(HWND target, const std::vector<char>& block) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(target, &processId);
+    if (processId == GetCurrentProcessId()) return BlockForThisProcess(block);
+    ProcessHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) return nullptr;
+    void* remote = VirtualAllocEx(process.Get(), nullptr, block.size(), MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    if (!remote) return nullptr;
+    SIZE_T written = 0;
+    if (!WriteProcessMemory(process.Get(), remote, block.data(), block.size(), &written) ||
+        written != block.size()) {
+        VirtualFreeEx(process.Get(), remote, 0, MEM_RELEASE);
+        return nullptr;
+    }
+    return static_cast<HGLOBAL>(remote);
+}
+
 // Drops files onto the window at a screen point the way the system does: to
 // the first window from there up its parents that accepts files, as a
-// DROPFILES block of narrow paths that the receiver releases. Writes
-// "dropped N" or "drop refused".
+// DROPFILES block of narrow paths that the receiver reads and releases.
+// Writes "dropped N" or "drop refused".
 void DropFilesAt(int x, int y, const std::string& joinedPaths) {
     std::vector<std::string> paths;
     std::size_t start = 0;
@@ -132,27 +187,13 @@ void DropFilesAt(int x, int y, const std::string& joinedPaths) {
         WriteOutputLine("drop refused");
         return;
     }
-    std::size_t bytes = sizeof(DROPFILES) + 1;
-    for (const std::string& path : paths) bytes += path.size() + 1;
-    HGLOBAL memory = GlobalAlloc(GHND, bytes);
-    auto* header = memory ? static_cast<DROPFILES*>(GlobalLock(memory)) : nullptr;
-    if (!header) {
-        if (memory) GlobalFree(memory);
-        WriteOutputLine("drop refused");
-        return;
-    }
     POINT client{x, y};
     ScreenToClient(target, &client);
-    header->pFiles = sizeof(DROPFILES);
-    header->pt = client;
-    char* next = reinterpret_cast<char*>(header) + sizeof(DROPFILES);
-    for (const std::string& path : paths) {
-        std::memcpy(next, path.c_str(), path.size() + 1);
-        next += path.size() + 1;
-    }
-    GlobalUnlock(memory);
-    if (!PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0)) {
-        GlobalFree(memory);
+    HGLOBAL memory = BlockForProcessOf(target, DropFilesBlock(paths, client));
+    DWORD processId = 0;
+    GetWindowThreadProcessId(target, &processId);
+    if (!memory || !PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0)) {
+        if (memory && processId == GetCurrentProcessId()) GlobalFree(memory);
         WriteOutputLine("drop refused");
         return;
     }
