@@ -22,6 +22,15 @@ void Repaint(HWND window) {
     if (window) InvalidateRect(window, nullptr, TRUE);
 }
 
+// The pointer is over the window itself, not over a window that came above
+// it since (a program the icon launched, say).
+bool PointerIsOver(HWND window) {
+    POINT cursor{};
+    if (!GetCursorPos(&cursor)) return false;
+    const HWND under = WindowFromPoint(cursor);
+    return under == window || (under && IsChild(window, under));
+}
+
 void TrackPointer(HWND window, DWORD flags) {
     TRACKMOUSEEVENT track = {sizeof track, flags | TME_NONCLIENT, window, HOVER_DEFAULT};
     TrackMouseEvent(&track);
@@ -57,8 +66,10 @@ void HoverOnPointerLeave(HWND window) {
     if (window == g_hovered) SetHoveredIcon(nullptr);
 }
 
+// Never over a window that has come above the icon, such as the program it
+// has just launched.
 void HoverOnPointerRest(HWND window, const IconEntry& entry) {
-    if (window == g_hovered) ShowIconTooltip(window, entry);
+    if (window == g_hovered && PointerIsOver(window)) ShowIconTooltip(window, entry);
 }
 
 void HoverOnPress(HWND window) { HideIconTooltip(window); }

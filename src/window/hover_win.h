@@ -21,7 +21,9 @@ void SetHoveredIcon(HWND window);
 void HoverOnPointerMove(HWND window);
 // WM_NCMOUSELEAVE: the pointer has left the window.
 void HoverOnPointerLeave(HWND window);
-// WM_NCMOUSEHOVER: the pointer has rested on the window for the hover delay.
+// WM_NCMOUSEHOVER: the pointer has rested on the window for the hover delay;
+// the tooltip shows unless another window now stands over it under the
+// pointer.
 void HoverOnPointerRest(HWND window, const IconEntry& entry);
 // A button press on the window: the tooltip gives way.
 void HoverOnPress(HWND window);

@@ -264,4 +264,20 @@ TEST_F(HoverTest, TooltipTellsWhatTheIconRunsFollowsChangesAndGoesWithTheIcon) {
     EXPECT_EQ(HoveredIcon(), nullptr);
 }
 
+// A window that came over the icon under the pointer (the program it
+// launched, say) never gets the icon's tooltip on it.
+TEST_F(HoverTest, NoTooltipOverAWindowThatCameAboveTheIcon) {
+    HWND window = AddIcon(400, 300, "Editor", "C:\\Tools\\edit.exe");
+    ASSERT_TRUE(HoverOver(window));
+    RegisterTestClass("HoverTestCover", DefWindowProcA, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HWND cover = CreateTestWindow("HoverTestCover", DefWindowProcA, WS_EX_TOPMOST, WS_POPUP,
+                                  RECT{350, 250, 550, 450}, "cover");
+    ShowWindow(cover, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(CentreOf(window)) == cover; }));
+    SendMessageA(window, WM_NCMOUSEHOVER, HTCAPTION, 0);
+    PumpMessages();
+    EXPECT_FALSE(IsWindowVisible(IconTooltipWindow())) << "the icon's tooltip showed over another window";
+    DestroyWindow(cover);
+}
+
 }  // namespace
