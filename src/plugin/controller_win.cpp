@@ -12,6 +12,7 @@
 #include "plugin/relayout_win.h"
 #include "plugin/verbs_win.h"
 #include "state/plugin_state.h"
+#include "window/picture_cache_win.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ LRESULT CALLBACK ControllerWindowProc(HWND window, UINT message, WPARAM wParam, 
             return 0;
         case WM_DISPLAYCHANGE:
             PlaceIconsOnScreen();
+            break;
+        case WM_SETTINGCHANGE:
+            // The system's icons for documents and folders may be others now.
+            ForgetSystemIcons();
+            for (const IconEntry& entry : g_icons) RepaintIcon(entry);
             break;
     }
     return DefWindowProcA(window, message, wParam, lParam);

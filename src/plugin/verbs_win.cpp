@@ -21,6 +21,7 @@
 #include "plugin/command_dialogs_win.h"
 #include "plugin/relayout_win.h"
 #include "state/plugin_state.h"
+#include "window/picture_cache_win.h"
 #include "window/icon_drop_win.h"
 #include "window/icon_window_win.h"
 
@@ -251,7 +252,10 @@ void EditSettings() {
 
 void RunSettingsCommand(const char* action) {
     switch (MatchRcAction(action)) {
-        case RcAction::kRead: ReloadSettingsNow(); break;
+        case RcAction::kRead:
+            ForgetSystemIcons();
+            ReloadSettingsNow();
+            break;
         case RcAction::kWrite: WriteSettingsNow(); break;
         case RcAction::kEdit: EditSettings(); break;
         case RcAction::kNone: break;

@@ -26,8 +26,8 @@ bool SamePictureKey(const PictureKey& left, const PictureKey& right) {
            std::strcmp(left.path, right.path) == 0;
 }
 
-bool MayKeepPicture(const PictureSource& source, const PictureLook& look) {
-    return source.kind != PictureKind::kAssociatedIcon && look.edge >= 1 &&
+bool MayKeepPicture(const PictureSource&, const PictureLook& look) {
+    return look.edge >= 1 &&
            look.edge <= kLargestKeptEdge && look.offset >= 0 && look.offset <= kFarthestKeptOffset;
 }
 

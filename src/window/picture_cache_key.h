@@ -39,10 +39,10 @@ bool SamePictureKey(const PictureKey& left, const PictureKey& right);
 constexpr int32_t kLargestKeptEdge = 1024;
 constexpr int32_t kFarthestKeptOffset = 100;
 
-// True when a picture from this source may be kept between paints: its key
-// covers all it depends on. The icon the system associates with a document or
-// folder also depends on the system's file types and the folder's settings,
-// which no stamp of the file shows, so it is always obtained afresh.
+// True when a picture of this look may be kept between paints. The icon the
+// system associates with a document or folder also depends on the system's
+// file types and the folder's settings, which no stamp of the file shows: it
+// is kept too, until the system's icons may have changed.
 bool MayKeepPicture(const PictureSource& source, const PictureLook& look);
 
 // The plate depends on the canvas, the client rectangle and the style.

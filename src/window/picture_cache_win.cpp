@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -20,12 +22,27 @@ struct PixelSquare {
     std::vector<uint32_t> pixels;
 };
 
+// A picture drawn for one look onto a transparent canvas, shared by the
+// windows that show it.
+struct PictureLayer {
+    PictureRoute route = PictureRoute::kNone;
+    bool askedTheSystem = false;
+    unsigned systemIconsRead = 0;  // the system's icons it was drawn with
+    uint64_t drawing = 0;          // which drawing of all layers this is
+    std::size_t users = 0;
+    PixelSquare square;
+};
+
+// What a window's paints are made from: the name of its picture layer (empty
+// when none is kept) and, when it fits, its canvas as plate and picture left
+// it.
 struct KeptCanvas {
-    PictureKey picture;
-    bool withPlate;
-    PlateKey plate;
-    bool hovered;
-    PictureRoute route;
+    std::string layer;
+    uint64_t layerDrawing = 0;  // the drawing of the layer the canvas was composed from
+    bool composed = false;
+    bool withPlate = false;
+    PlateKey plate{};
+    PictureRoute route = PictureRoute::kNone;
     PixelSquare square;
 };
 
@@ -39,10 +56,19 @@ constexpr std::size_t kMostKeptPlates = 8;
 std::unordered_map<HWND, KeptCanvas> g_keptCanvases;
 std::size_t g_keptCanvasBytes = 0;
 std::size_t g_keptCanvasBudget = kMostKeptCanvasBytes;
+std::size_t g_composedCount = 0;
+std::unordered_map<std::string, PictureLayer> g_layers;
+std::size_t g_layerBytes = 0;
+std::size_t g_layerBudget = kMostKeptLayerBytes;
 std::vector<KeptPlate> g_keptPlates;
 unsigned g_keptPlatesStyle = 0;  // the style read they were drawn for
+// Counts the times the system's icons may have changed; a style read counts too.
+unsigned g_systemIconsChanges = 0;
+uint64_t g_layerDrawings = 0;
 bool g_keeping = true;
 std::atomic<std::uint64_t> g_pictureFilesOpened{0};
+
+unsigned SystemIconsRead() { return g_systemIconsChanges + g_styleReads; }
 
 // A GDI+ bitmap over the square's own memory, no copy; null when GDI+ cannot
 // make one. The square outlives the bitmap.
@@ -73,23 +99,31 @@ bool FillSquare(PixelSquare& square, int edge, const std::function<void(GpGraphi
     return true;
 }
 
-// Copies the square 1:1 onto the top-left corner of a transparent canvas.
-// GDI+ stores what it blends over transparent pixels as it is, so the copy
-// gives the very pixels the layers drawn there would have given.
-void CopySquare(GpGraphics* canvas, PixelSquare& square) {
+// Draws the square 1:1 onto the top-left corner of the canvas, in place of
+// what is there (copy) or over it (blend).
+void DrawSquare(GpGraphics* canvas, PixelSquare& square, CompositingMode mode) {
     GdipBitmap bitmap;
     BitmapOver(square, bitmap);
     if (!bitmap) return;
     CompositingMode previous = CompositingModeSourceOver;
     GdipGetCompositingMode(canvas, &previous);
-    GdipSetCompositingMode(canvas, CompositingModeSourceCopy);
+    GdipSetCompositingMode(canvas, mode);
     GdipDrawImageRectRectI(canvas, bitmap.Get(), 0, 0, square.edge, square.edge, 0, 0, square.edge,
                            square.edge, UnitPixel, nullptr, nullptr, nullptr);
     GdipSetCompositingMode(canvas, previous);
 }
 
-// Draws the plate onto a transparent canvas from the kept plate of the same
-// key, or through draw, keeping what it drew.
+// Copies the square onto a transparent canvas. GDI+ stores what it blends
+// over transparent pixels as it is, so the copy gives the very pixels the
+// layers drawn there would have given.
+void CopySquare(GpGraphics* canvas, PixelSquare& square) {
+    DrawSquare(canvas, square, CompositingModeSourceCopy);
+}
+
+void BlendSquare(GpGraphics* canvas, PixelSquare& square) {
+    DrawSquare(canvas, square, CompositingModeSourceOver);
+}
+
 // Plates are drawn for one style: a read of the style leaves them behind.
 void DropPlatesOfEarlierStyles() {
     if (g_keptPlatesStyle == g_styleReads) return;
@@ -97,6 +131,8 @@ void DropPlatesOfEarlierStyles() {
     g_keptPlatesStyle = g_styleReads;
 }
 
+// Draws the plate onto a transparent canvas from the kept plate of the same
+// key, or through draw, keeping what it drew.
 void DrawKeptPlate(GpGraphics* canvas, const PlateKey& key, const DrawPlateInto& draw) {
     if (!MayKeepPlate(key.canvasEdge)) {
         draw(canvas);
@@ -140,66 +176,250 @@ FileStamp ReadFileStamp(const char* path) {
                      Join(data.nFileSizeHigh, data.nFileSizeLow)};
 }
 
+namespace {
+
+// A picture drawn onto a transparent layer of the canvas's edge.
+struct DrawnPicture {
+    PictureRoute route = PictureRoute::kNone;
+    bool askedTheSystem = false;
+    PixelSquare square;
+    bool made = false;
+};
+
+DrawnPicture DrawPictureLayer(const KeptLayers& layers, const DrawPictureInto& drawPicture) {
+    DrawnPicture drawn;
+    drawn.made = FillSquare(drawn.square, layers.canvasEdge, [&](GpGraphics* target) {
+        drawn.route = drawPicture(
+            PictureTarget{target, layers.look.offset, layers.look.edge, &drawn.askedTheSystem});
+    });
+    return drawn;
+}
+
+// The plate (kept or drawn), the wash and the picture's layer over them. With
+// no layer to lay over (it could not be made), the picture is drawn straight
+// onto the canvas.
+PictureRoute ComposeOnto(GpGraphics* canvas, const KeptLayers& layers, bool plateKept,
+                         const DrawPlateInto& drawPlate, const DrawPlateInto& drawWash,
+                         PixelSquare* picture, PictureRoute route,
+                         const DrawPictureInto& drawPicture) {
+    if (layers.withPlate) {
+        if (plateKept) {
+            DrawKeptPlate(canvas, layers.plate, drawPlate);
+        } else {
+            drawPlate(canvas);
+        }
+    }
+    if (layers.hovered) drawWash(canvas);
+    if (picture) {
+        BlendSquare(canvas, *picture);
+        return route;
+    }
+    bool askedTheSystem = false;
+    return drawPicture(PictureTarget{canvas, layers.look.offset, layers.look.edge, &askedTheSystem});
+}
+
+PictureRoute DrawFresh(GpGraphics* canvas, const KeptLayers& layers, bool plateKept,
+                       const DrawPlateInto& drawPlate, const DrawPlateInto& drawWash,
+                       const DrawPictureInto& drawPicture) {
+    DrawnPicture drawn = DrawPictureLayer(layers, drawPicture);
+    return ComposeOnto(canvas, layers, plateKept, drawPlate, drawWash,
+                       drawn.made ? &drawn.square : nullptr, drawn.route, drawPicture);
+}
+
+void DropCanvasSquare(KeptCanvas& kept) {
+    if (kept.composed) --g_composedCount;
+    g_keptCanvasBytes -= BytesOf(kept.square);
+    kept.square = PixelSquare{};
+    kept.composed = false;
+}
+
+void ReleaseLayer(const std::string& name) {
+    if (name.empty()) return;
+    const auto found = g_layers.find(name);
+    if (found == g_layers.end()) return;
+    if (found->second.users > 1) {
+        --found->second.users;
+        return;
+    }
+    g_layerBytes -= BytesOf(found->second.square);
+    g_layers.erase(found);
+}
+
+bool LayerIsCurrent(const PictureLayer& layer) {
+    return !layer.askedTheSystem || layer.systemIconsRead == SystemIconsRead();
+}
+
+// The name under which a picture layer is shared: every field of its key.
+std::string LayerName(const PictureKey& key) {
+    std::string name(key.path);
+    char fields[160];
+    std::snprintf(fields, sizeof fields, "|%d|%d|%d|%ld|%ld|%ld|%ld|%ld|%d|%llu|%llu", key.rule,
+                  static_cast<int>(key.kind), key.largeIcon ? 1 : 0,
+                  static_cast<long>(key.look.edge), static_cast<long>(key.look.offset),
+                  static_cast<long>(key.look.rotateFlip), static_cast<long>(key.look.saturation),
+                  static_cast<long>(key.look.hue), key.stamp.present ? 1 : 0,
+                  static_cast<unsigned long long>(key.stamp.writeTime),
+                  static_cast<unsigned long long>(key.stamp.size));
+    name += fields;
+    return name;
+}
+
+}  // namespace
+
 PictureRoute DrawKeptLayers(GpGraphics* canvas, const PictureSource& source,
                             const KeptLayers& layers, const DrawPlateInto& drawPlate,
                             const DrawPlateInto& drawWash, const DrawPictureInto& drawPicture) {
-    auto drawFresh = [&](GpGraphics* target, bool plateKept) {
-        if (layers.withPlate) {
-            if (plateKept) {
-                DrawKeptPlate(target, layers.plate, drawPlate);
-            } else {
-                drawPlate(target);
-            }
-        }
-        if (layers.hovered) drawWash(target);
-        return drawPicture(PictureTarget{target, layers.look.offset, layers.look.edge});
-    };
-    if (!g_keeping) return drawFresh(canvas, false);
+    if (!g_keeping) return DrawFresh(canvas, layers, false, drawPlate, drawWash, drawPicture);
     const bool keep = layers.window && MayKeepPicture(source, layers.look) &&
                       MayKeepPlate(layers.canvasEdge);
     if (!keep) {
         if (layers.window) ForgetPicture(layers.window);
-        return drawFresh(canvas, true);
+        return DrawFresh(canvas, layers, true, drawPlate, drawWash, drawPicture);
     }
 
-    const PictureKey picture = MakePictureKey(source, layers.look, ReadFileStamp(source.path));
-    auto found = g_keptCanvases.find(layers.window);
-    const bool same = found != g_keptCanvases.end() && SamePictureKey(found->second.picture, picture) &&
-                      found->second.withPlate == layers.withPlate &&
-                      found->second.hovered == layers.hovered &&
-                      (!layers.withPlate || SamePlateKey(found->second.plate, layers.plate));
-    if (!same) {
-        KeptCanvas made{picture, layers.withPlate, layers.plate, layers.hovered, PictureRoute::kNone, {}};
-        const bool filled = FillSquare(made.square, layers.canvasEdge, [&](GpGraphics* target) {
-            made.route = drawFresh(target, true);
-        });
-        if (!filled) {
-            ForgetPicture(layers.window);
-            return drawFresh(canvas, true);
+    const std::string name =
+        LayerName(MakePictureKey(source, layers.look, ReadFileStamp(source.path)));
+    {
+        const auto found = g_keptCanvases.find(layers.window);
+        if (found != g_keptCanvases.end() && found->second.layer == name) {
+            KeptCanvas& kept = found->second;
+            const auto layer = g_layers.find(name);
+            const bool current = layer != g_layers.end() && LayerIsCurrent(layer->second);
+            const bool canvasCurrent = current && kept.layerDrawing == layer->second.drawing &&
+                                   kept.withPlate == layers.withPlate &&
+                                   (!layers.withPlate || SamePlateKey(kept.plate, layers.plate));
+            if (canvasCurrent && kept.composed && !layers.hovered) {
+                CopySquare(canvas, kept.square);
+                return kept.route;
+            }
+            if (current) {
+                // The picture stands; only the plate or the wash differs.
+                PictureLayer& picture = layer->second;
+                if (!layers.hovered) DropCanvasSquare(kept);
+                if (layers.hovered) {
+                    return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square,
+                                       picture.route, drawPicture);
+                }
+                PixelSquare square;
+                const bool filled = FillSquare(square, layers.canvasEdge, [&](GpGraphics* target) {
+                    ComposeOnto(target, layers, true, drawPlate, drawWash, &picture.square,
+                                picture.route, drawPicture);
+                });
+                if (!filled) {
+                    return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square,
+                                       picture.route, drawPicture);
+                }
+                CopySquare(canvas, square);
+                if (g_keptCanvasBytes + BytesOf(square) <= g_keptCanvasBudget) {
+                    g_keptCanvasBytes += BytesOf(square);
+                    ++g_composedCount;
+                    kept.square = std::move(square);
+                    kept.composed = true;
+                    kept.withPlate = layers.withPlate;
+                    kept.plate = layers.plate;
+                    kept.layerDrawing = picture.drawing;
+                    kept.route = picture.route;
+                }
+                return picture.route;
+            }
         }
-        ForgetPicture(layers.window);
-        if (g_keptCanvasBytes + BytesOf(made.square) > g_keptCanvasBudget) {
-            CopySquare(canvas, made.square);
-            return made.route;
-        }
-        g_keptCanvasBytes += BytesOf(made.square);
-        found = g_keptCanvases.emplace(layers.window, std::move(made)).first;
     }
-    CopySquare(canvas, found->second.square);
-    return found->second.route;
+
+    // The picture is found among the shared layers, or drawn now. Drawing may
+    // call into the system, which may send messages that paint other icons,
+    // so the kept records are looked up again afterwards.
+    const auto shared = g_layers.find(name);
+    const bool sharedCurrent = shared != g_layers.end() && LayerIsCurrent(shared->second);
+    DrawnPicture drawn;
+    if (!sharedCurrent) {
+        drawn = DrawPictureLayer(layers, drawPicture);
+        if (!drawn.made) {
+            ForgetPicture(layers.window);
+            return ComposeOnto(canvas, layers, true, drawPlate, drawWash, nullptr, drawn.route,
+                               drawPicture);
+        }
+    }
+
+    ForgetPicture(layers.window);
+    KeptCanvas& kept = g_keptCanvases[layers.window];
+    auto layer = g_layers.find(name);
+    if (!drawn.made && layer == g_layers.end()) {
+        // Gone meanwhile: drawn afresh.
+        g_keptCanvases.erase(layers.window);
+        return DrawFresh(canvas, layers, true, drawPlate, drawWash, drawPicture);
+    }
+    if (drawn.made) {
+        if (layer != g_layers.end()) {
+            g_layerBytes -= BytesOf(layer->second.square);
+            layer->second.square = std::move(drawn.square);
+            layer->second.route = drawn.route;
+            layer->second.askedTheSystem = drawn.askedTheSystem;
+            layer->second.systemIconsRead = SystemIconsRead();
+            layer->second.drawing = ++g_layerDrawings;
+            g_layerBytes += BytesOf(layer->second.square);
+        } else if (g_layerBytes + BytesOf(drawn.square) <= g_layerBudget) {
+            PictureLayer made;
+            made.route = drawn.route;
+            made.askedTheSystem = drawn.askedTheSystem;
+            made.systemIconsRead = SystemIconsRead();
+            made.drawing = ++g_layerDrawings;
+            made.square = std::move(drawn.square);
+            g_layerBytes += BytesOf(made.square);
+            layer = g_layers.emplace(name, std::move(made)).first;
+        } else {
+            g_keptCanvases.erase(layers.window);
+            return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &drawn.square,
+                               drawn.route, drawPicture);
+        }
+    }
+    PictureLayer& picture = layer->second;
+    ++picture.users;
+    kept.layer = name;
+    kept.layerDrawing = picture.drawing;
+    kept.route = picture.route;
+    kept.withPlate = layers.withPlate;
+    kept.plate = layers.plate;
+    if (layers.hovered) {
+        return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square, picture.route,
+                           drawPicture);
+    }
+    PixelSquare square;
+    const bool filled = FillSquare(square, layers.canvasEdge, [&](GpGraphics* target) {
+        ComposeOnto(target, layers, true, drawPlate, drawWash, &picture.square, picture.route,
+                    drawPicture);
+    });
+    if (!filled) {
+        return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square, picture.route,
+                           drawPicture);
+    }
+    CopySquare(canvas, square);
+    if (g_keptCanvasBytes + BytesOf(square) <= g_keptCanvasBudget) {
+        g_keptCanvasBytes += BytesOf(square);
+        ++g_composedCount;
+        kept.square = std::move(square);
+        kept.composed = true;
+    }
+    return picture.route;
 }
 
 void ForgetPicture(HWND window) {
     const auto found = g_keptCanvases.find(window);
     if (found == g_keptCanvases.end()) return;
-    g_keptCanvasBytes -= BytesOf(found->second.square);
+    DropCanvasSquare(found->second);
+    const std::string layer = found->second.layer;
     g_keptCanvases.erase(found);
+    ReleaseLayer(layer);
 }
 
 void ForgetAllPictures() {
     std::unordered_map<HWND, KeptCanvas>().swap(g_keptCanvases);
     g_keptCanvasBytes = 0;
+    g_composedCount = 0;
+    std::unordered_map<std::string, PictureLayer>().swap(g_layers);
+    g_layerBytes = 0;
 }
+
+void ForgetSystemIcons() { ++g_systemIconsChanges; }
 
 void ForgetPlates() { std::vector<KeptPlate>().swap(g_keptPlates); }
 
@@ -208,7 +428,7 @@ void ReleasePictureCache() {
     ForgetPlates();
 }
 
-std::size_t KeptPictureCount() { return g_keptCanvases.size(); }
+std::size_t KeptPictureCount() { return g_composedCount; }
 
 std::size_t KeptPictureBytes() { return g_keptCanvasBytes; }
 
@@ -217,6 +437,12 @@ std::size_t KeptPlateCount() {
     return g_keptPlates.size();
 }
 
+std::size_t KeptLayerCount() { return g_layers.size(); }
+
+std::size_t KeptLayerBytes() { return g_layerBytes; }
+
 void SetPictureKeeping(bool on) { g_keeping = on; }
 
 void SetKeptCanvasBudget(std::size_t bytes) { g_keptCanvasBudget = bytes; }
+
+void SetKeptLayerBudget(std::size_t bytes) { g_layerBudget = bytes; }

@@ -1,9 +1,13 @@
-// Plates and pictures kept between paints. For each icon window the canvas
-// as its plate and picture leave it is kept, in pixels of its own (no file,
-// handle or GDI+ object stays open), and copied onto the next canvas while
-// the picture's key and the plate's key are unchanged; the caption is drawn
-// over it at each paint. Plates are kept too, per canvas, client rectangle and
-// style, shared by the icons that look alike. Icons are found by window handle.
+// Plates and pictures kept between paints, in layers of pixels of their own
+// (no file, handle or GDI+ object stays open):
+// - the picture as drawn for a look (its square, offset and effects) onto a
+//   transparent canvas, shared by every icon that shows the same picture;
+// - the plate, per canvas, client rectangle and style;
+// - each window's canvas as plate and picture leave it, copied onto the next
+//   canvas while its keys are unchanged.
+// The hover wash goes between the plate and the picture when a paint is made,
+// from the kept plate and picture, and is never kept. The caption is drawn
+// over it all at each paint. Icons are found by window handle.
 #pragma once
 
 #include <windows.h>
@@ -17,11 +21,15 @@
 #include "window/picture_cache_key.h"
 #include "window/render_win.h"
 
-// A picture square of the given edge at (offset, offset).
+// A picture square of the given edge at (offset, offset). The drawing sets
+// askedTheSystem when the picture came from the system's icon for a file
+// (a document's, a folder's, or one given for want of another), which its
+// file's stamp does not cover.
 struct PictureTarget {
     Gdiplus::GpGraphics* graphics;
     int offset;
     int edge;
+    bool* askedTheSystem;
 };
 
 using DrawPlateInto = std::function<void(Gdiplus::GpGraphics*)>;
@@ -38,11 +46,12 @@ struct KeptLayers {
 };
 
 // Draws the plate (when asked for), the hover wash (when hovered) and the
-// picture onto a fresh, transparent canvas. What was kept for the window under
-// the same keys is copied; otherwise the callbacks draw the layers into a
-// transparent canvas of its own, which is kept. A picture that may not be
-// kept, or a paint for no window, is drawn straight onto the canvas over a
-// kept plate.
+// picture onto a fresh, transparent canvas. The picture is always drawn onto
+// a transparent layer of its own first and laid over the plate and wash, so
+// that a paint from kept layers and one drawn afresh give the same pixels.
+// What was kept under the same keys is used; what is not kept yet is drawn by
+// the callbacks and kept. A picture that may not be kept, or a paint for no
+// window, is drawn afresh over a kept plate.
 PictureRoute DrawKeptLayers(Gdiplus::GpGraphics* canvas, const PictureSource& source,
                             const KeptLayers& layers, const DrawPlateInto& drawPlate,
                             const DrawPlateInto& drawWash, const DrawPictureInto& drawPicture);
@@ -60,7 +69,12 @@ FileStamp ReadFileStamp(const char* path);
 
 // Frees what is kept for one window (its icon goes), for every window, or
 // every plate (the style was read again). ReleasePictureCache frees both.
+// A picture no window uses any more goes with the last of them.
 void ForgetPicture(HWND window);
+// The system's icons for files may have changed ("RC Read", a change of the
+// system's settings): the pictures that came from them are obtained again at
+// their next paint. A read of the style does the same by itself.
+void ForgetSystemIcons();
 void ForgetAllPictures();
 void ForgetPlates();
 void ReleasePictureCache();
@@ -70,9 +84,17 @@ void ReleasePictureCache();
 // canvas that would not fit is drawn afresh at each paint.
 constexpr std::size_t kMostKeptCanvasBytes = 128u << 20;
 
+// The shared picture layers stay within this too; a picture that would not
+// fit is drawn afresh whenever it is needed.
+constexpr std::size_t kMostKeptLayerBytes = 64u << 20;
+
+// The windows' kept canvases.
 std::size_t KeptPictureCount();
 std::size_t KeptPictureBytes();
 std::size_t KeptPlateCount();
+// The shared picture layers.
+std::size_t KeptLayerCount();
+std::size_t KeptLayerBytes();
 
 // With keeping off, every paint draws its plate and picture afresh, as a
 // reference for the kept ones, and what is kept stays as it is; on by default.
@@ -80,3 +102,4 @@ void SetPictureKeeping(bool on);
 
 // Replaces kMostKeptCanvasBytes, so that a test can fill the budget quickly.
 void SetKeptCanvasBudget(std::size_t bytes);
+void SetKeptLayerBudget(std::size_t bytes);

@@ -233,9 +233,11 @@ PictureRoute DrawPicture(const PictureTarget& target, const IconEntry& entry, Pi
         IconHandle icon(ObtainIcon(source, target.edge));
         if (icon) route = DrawIconHandle(target, entry, icon.Get());
     }
+    if (source.kind == PictureKind::kAssociatedIcon && target.askedTheSystem) *target.askedTheSystem = true;
     // Only the pictures of the command fall back (rules 5 to 7): a picture the
     // user set that cannot be read stays an empty plate, as it always was.
     if (route != PictureRoute::kNone || source.rule < 5) return route;
+    if (target.askedTheSystem) *target.askedTheSystem = true;
     IconHandle fallback(FallbackIcon(source.rule == 7 ? source.path : entry.cmd, source.largeIcon));
     return fallback ? DrawIconHandle(target, entry, fallback.Get()) : PictureRoute::kNone;
 }

@@ -71,7 +71,7 @@ TEST(PictureKey, WhatMayBeKept) {
         {"image file", PictureKind::kImageFile, 48, 2, true},
         {"icon file", PictureKind::kIconFile, 48, 2, true},
         {"extracted icon", PictureKind::kFirstIcon, 16, 0, true},
-        {"associated icon", PictureKind::kAssociatedIcon, 48, 2, false},
+        {"associated icon", PictureKind::kAssociatedIcon, 48, 2, true},
         {"largest edge", PictureKind::kImageFile, kLargestKeptEdge, kFarthestKeptOffset, true},
         {"too large", PictureKind::kImageFile, kLargestKeptEdge + 1, 2, false},
         {"no edge", PictureKind::kImageFile, 0, 2, false},

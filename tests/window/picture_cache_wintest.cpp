@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,8 @@ protected:
     void TearDown() override {
         SetPictureKeeping(true);
         SetKeptCanvasBudget(kMostKeptCanvasBytes);
+        SetKeptLayerBudget(kMostKeptLayerBytes);
+        SetHoveredIcon(nullptr);
         PluginTest::TearDown();
     }
 
@@ -337,22 +340,137 @@ TEST_F(PictureCacheTest, CountsEveryPictureFileOpenedAndNoneForAKeptPaint) {
     }
 }
 
-TEST_F(PictureCacheTest, AssociatedIconsAreNotKept) {
+TEST_F(PictureCacheTest, SystemIconsAreKeptUntilTheSystemsIconsMayHaveChanged) {
     WriteTextFile(folder.File("notes.txt"), "text");
     WritePng(folder.File("kept.png"), Solid(40, 40, 0xFF808080u));
     UsePicture(folder.File("kept.png"));
     RenderEntry(*entry);
     EXPECT_EQ(KeptPictureCount(), 1u);
-    // The same icon turned into a document: its kept picture goes.
+    // The same icon turned into a document: the system's icon for it is
+    // kept in place of the picture.
     entry->ico[0] = '\0';
     CopyText(entry->cmd, folder.File("notes.txt").c_str());
     ExpectKeptAsFresh();
-    EXPECT_EQ(KeptPictureCount(), 0u);
-    // A paint for no window keeps nothing either.
+    EXPECT_EQ(KeptPictureCount(), 1u);
+    EXPECT_EQ(KeptLayerCount(), 1u) << "the picture no window shows went";
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"the system's settings", [] { ForgetSystemIcons(); }},
+        {"a style read", [this] { UseStyle("Flat Gradient Vertical"); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        ResetPictureFilesOpened();
+        RenderEntry(*entry);
+        EXPECT_EQ(PictureFilesOpened(), 0u) << "kept";
+        change.apply();
+        RenderEntry(*entry);
+        EXPECT_GT(PictureFilesOpened(), 0u) << "looked up again";
+        const std::uint64_t afterLookup = PictureFilesOpened();
+        RenderEntry(*entry);
+        EXPECT_EQ(PictureFilesOpened(), afterLookup) << "and kept again";
+        ExpectKeptAsFresh();
+    }
+    // A paint for no window keeps nothing.
+    ForgetAllPictures();
     entry->hwnd = nullptr;
     UsePicture(folder.File("kept.png"));
     RenderEntry(*entry);
     EXPECT_EQ(KeptPictureCount(), 0u);
+    EXPECT_EQ(KeptLayerCount(), 0u);
+}
+
+TEST_F(PictureCacheTest, HoverAndStyleChangesOpenNoPictureFile) {
+    WritePng(folder.File("hover.png"), RampPicture(40, 40, 0x80));
+    UsePicture(folder.File("hover.png"));
+    RenderEntry(*entry);
+    ResetPictureFilesOpened();
+    const Pixels plain = RenderEntry(*entry);
+    for (int pair = 0; pair < 1000; ++pair) {
+        SetHoveredIcon(kWindow);
+        RenderEntry(*entry);
+        SetHoveredIcon(nullptr);
+        RenderEntry(*entry);
+    }
+    EXPECT_EQ(PictureFilesOpened(), 0u) << "1,000 hover enter and leave pairs";
+    EXPECT_EQ(Difference(RenderEntry(*entry), plain), "") << "the wash is never kept";
+    SetHoveredIcon(kWindow);
+    const Pixels washed = RenderEntry(*entry);
+    EXPECT_NE(Difference(washed, plain), "");
+    SetHoveredIcon(nullptr);
+
+    // Another plate under the same picture: the plate changes, the picture's
+    // pixels stay, and nothing is opened.
+    const int plateX = 49, plateY = 49, pictureX = 12, pictureY = 40;  // an opaque part of the picture
+    UseStyle("Flat Solid");
+    const Pixels restyled = RenderEntry(*entry);
+    EXPECT_EQ(PictureFilesOpened(), 0u) << "a style change";
+    EXPECT_NE(restyled.At(plateX, plateY), plain.At(plateX, plateY));
+    EXPECT_EQ(restyled.At(pictureX, pictureY), plain.At(pictureX, pictureY));
+    ExpectKeptAsFresh();
+    for (const HWND hovered : {kWindow, static_cast<HWND>(nullptr)}) {
+        SetHoveredIcon(hovered);
+        ExpectKeptAsFresh();
+    }
+}
+
+TEST_F(PictureCacheTest, IconsShowingOnePictureShareItsOneDecode) {
+    WritePng(folder.File("shared.png"), RampPicture(40, 40, 0x80));
+    UsePicture(folder.File("shared.png"));
+    ResetPictureFilesOpened();
+    const Pixels first = RenderEntry(*entry);
+    for (uintptr_t i = 1; i < 100; ++i) {
+        entry->hwnd = reinterpret_cast<HWND>(0x2000 + 4 * i);
+        EXPECT_EQ(Difference(RenderEntry(*entry), first), "");
+    }
+    EXPECT_EQ(PictureFilesOpened(), 1u) << "100 icons showing one picture";
+    EXPECT_EQ(KeptLayerCount(), 1u);
+    EXPECT_EQ(KeptPictureCount(), 100u);
+
+    // Another effect is another picture; the last icon that shows a picture
+    // takes it along.
+    entry->saturation = 0;
+    RenderEntry(*entry);
+    EXPECT_EQ(PictureFilesOpened(), 2u);
+    EXPECT_EQ(KeptLayerCount(), 2u);
+    for (uintptr_t i = 1; i < 99; ++i) ForgetPicture(reinterpret_cast<HWND>(0x2000 + 4 * i));
+    EXPECT_EQ(KeptLayerCount(), 2u);
+    ForgetPicture(kWindow);
+    EXPECT_EQ(KeptLayerCount(), 1u);
+
+    // A changed file is decoded again, once for all.
+    SetWriteTime(folder.File("shared.png"), WriteTime(folder.File("shared.png")) + 10000000u);
+    ResetPictureFilesOpened();
+    entry->hwnd = kWindow;
+    RenderEntry(*entry);
+    entry->hwnd = reinterpret_cast<HWND>(0x2000 + 4 * 7);
+    RenderEntry(*entry);
+    EXPECT_EQ(PictureFilesOpened(), 1u);
+}
+
+TEST_F(PictureCacheTest, SharedPicturesStayWithinTheirBudget) {
+    WritePng(folder.File("ramp.png"), RampPicture(64, 64, 0x40));
+    UsePicture(folder.File("ramp.png"));
+    entry->size = 64;
+    const std::size_t layerBytes = 68u * 68u * 4u;
+    const std::size_t fitting = 3;
+    SetKeptLayerBudget(fitting * layerBytes + layerBytes / 2);
+    for (std::size_t i = 0; i <= fitting; ++i) {
+        SCOPED_TRACE(i);
+        entry->hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000 + 4 * i));
+        entry->hue = static_cast<int>(i);
+        RenderEntry(*entry);
+        EXPECT_EQ(KeptLayerCount(), std::min(i + 1, fitting));
+    }
+    EXPECT_EQ(KeptLayerBytes(), fitting * layerBytes);
+    // The picture that does not fit is drawn, and drawn right.
+    ExpectKeptAsFresh();
+    EXPECT_EQ(KeptLayerCount(), fitting);
+    SetKeptLayerBudget(kMostKeptLayerBytes);
 }
 
 TEST_F(PictureCacheTest, KeptCanvasesStayWithinTheirBudget) {
