@@ -15,6 +15,7 @@
 #include "plugin/controller_win.h"
 #include "plugin/plugin_info.h"
 #include "state/plugin_state.h"
+#include "window/caption_win.h"
 #include "window/icon_window_win.h"
 #include "window/picture_cache_win.h"
 #include "window/tooltip_win.h"
@@ -48,6 +49,7 @@ void ResetPluginGlobals() {
     g_style = StyleMetrics{};
     IconSet().swap(g_icons);
     ReleasePictureCache();
+    ReleaseCaptionFonts();
     ForgetIconMenu();
     g_startCompleted = false;
 }
@@ -107,6 +109,7 @@ void StopPlugin() {
     RunGuarded([] { DestroyIcons(); });
     DestroyIconTooltip();
     ReleasePictureCache();
+    ReleaseCaptionFonts();
     Gdiplus::GdiplusShutdown(g_plugin.gdiplusToken);
     g_plugin.gdiplusToken = 0;
     UnregisterClassA(kControllerClassName, g_plugin.instance);

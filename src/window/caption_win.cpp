@@ -1,5 +1,9 @@
 #include "window/caption_win.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "common/fixed_text.h"
 #include "common/wide_text_win.h"
 #include "common/win32_guards_win.h"
@@ -45,36 +49,88 @@ void FindCaptionFamily(const char* face, GdipFontFamily& family) {
     }
 }
 
+// The font objects of one caption look, made at its first paint.
+struct CaptionFont {
+    std::string face;       // the caption's face
+    std::string titleFace;  // the style's, which stands in when it is missing
+    float emSize;
+    INT style;
+    GdipFontFamily family;
+    GdipFont font;
+};
+
+// A few looks at most are in use at once; a set that uses more starts over.
+constexpr std::size_t kMostCaptionFonts = 16;
+std::vector<std::unique_ptr<CaptionFont>> g_captionFonts;
+std::size_t g_captionFontsMade = 0;
+
+// Null when no face can be found.
+GpFont* KeptCaptionFont(const IconEntry& entry) {
+    const float emSize = CaptionEmSize(entry.captionSize);
+    const INT style = CaptionFontStyle(entry);
+    for (const auto& kept : g_captionFonts) {
+        if (kept->emSize == emSize && kept->style == style && kept->face == entry.captionFont &&
+            kept->titleFace == g_style.titleFont) {
+            return kept->font.Get();
+        }
+    }
+    auto made = std::make_unique<CaptionFont>();
+    made->face = entry.captionFont;
+    made->titleFace = g_style.titleFont;
+    made->emSize = emSize;
+    made->style = style;
+    FindCaptionFamily(entry.captionFont, made->family);
+    if (made->family) {
+        GdipCreateFont(made->family.Get(), emSize, style, UnitPixel, made->font.Put());
+    }
+    ++g_captionFontsMade;
+    if (g_captionFonts.size() >= kMostCaptionFonts) g_captionFonts.clear();
+    g_captionFonts.push_back(std::move(made));
+    return g_captionFonts.back()->font.Get();
+}
+
+// Measured and drawn on one line with the same font and flags: the rectangle
+// the measure gives holds the whole text, never wrapped. A cut text keeps its
+// start and ends in an ellipsis.
+GdipStringFormat g_wholeCaption, g_cutCaption;
+
+GpStringFormat* CaptionFormat(bool cut) {
+    GdipStringFormat& format = cut ? g_cutCaption : g_wholeCaption;
+    if (!format) {
+        GdipCreateStringFormat(StringFormatFlagsNoClip | StringFormatFlagsNoWrap, 0, format.Put());
+        GdipSetStringFormatTrimming(format.Get(),
+                                    cut ? StringTrimmingEllipsisCharacter : StringTrimmingNone);
+        GdipSetStringFormatAlign(format.Get(), cut ? StringAlignmentNear : StringAlignmentCenter);
+    }
+    return format.Get();
+}
+
 }  // namespace
+
+void ReleaseCaptionFonts() {
+    std::vector<std::unique_ptr<CaptionFont>>().swap(g_captionFonts);
+    g_wholeCaption.Reset();
+    g_cutCaption.Reset();
+}
+
+std::size_t CaptionFontsMade() { return g_captionFontsMade; }
 
 void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
                  float clientHeight) {
     const StyleColorReader styleColor = ReadStyleColor;
     const ARGB textColor = CaptionTextArgb(entry, styleColor);
 
-    GdipFontFamily family;
-    FindCaptionFamily(entry.captionFont, family);
-    GdipFont font;
-    if (family) {
-        GdipCreateFont(family.Get(), CaptionEmSize(entry.captionSize), CaptionFontStyle(entry),
-                       UnitPixel, font.Put());
-    }
+    GpFont* const font = KeptCaptionFont(entry);
     GdipSolidBrush textBrush;
     GdipCreateSolidFill(textColor, textBrush.Put());
-    GdipStringFormat format;
-    // Measured and drawn on one line with the same font and flags: the
-    // rectangle the measure gives holds the whole text, never wrapped.
-    GdipCreateStringFormat(StringFormatFlagsNoClip | StringFormatFlagsNoWrap, 0, format.Put());
-    GdipSetStringFormatTrimming(format.Get(), StringTrimmingNone);
-    GdipSetStringFormatAlign(format.Get(), StringAlignmentCenter);
 
     wchar_t text[kCaptionUnits];
     const int textUnits = ToWideText(entry.caption, text);
     const RectF unbounded(0.0f, 0.0f, 0.0f, 0.0f);
     RectF measured(0.0f, 0.0f, 0.0f, 0.0f);
     if (font) {
-        GdipMeasureString(canvas, text, textUnits, font.Get(), &unbounded, format.Get(), &measured,
-                          nullptr, nullptr);
+        GdipMeasureString(canvas, text, textUnits, font, &unbounded, CaptionFormat(false),
+                          &measured, nullptr, nullptr);
     }
     const IconGeometry geometry = IconGeometryOf(entry.size, g_style);
     const CaptionPlace fitted =
@@ -82,12 +138,9 @@ void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
                                  clientHeight, geometry.bevel, geometry.border),
                    clientWidth, geometry.border, entry.captionAngle);
     const FloatRect& place = fitted.rect;
-    if (fitted.cut) {
-        // Its start stays, and the ellipsis says there is more (the tooltip
-        // holds the whole text).
-        GdipSetStringFormatAlign(format.Get(), StringAlignmentNear);
-        GdipSetStringFormatTrimming(format.Get(), StringTrimmingEllipsisCharacter);
-    }
+    // A cut text keeps its start, and the ellipsis says there is more (the
+    // tooltip holds the whole text).
+    GpStringFormat* const format = CaptionFormat(fitted.cut);
 
     const ARGB rectColor = CaptionRectArgb(entry, styleColor);
     GdipPen pen;
@@ -108,6 +161,6 @@ void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
         // out a little short (Wine's does for "I10" in Liberation Sans).
         const REAL em = fitted.cut ? 0.0f : CaptionEmSize(entry.captionSize);
         const RectF layout(place.x - em, place.y, place.width + 2 * em, place.height);
-        GdipDrawString(canvas, text, textUnits, font.Get(), &layout, format.Get(), textBrush.Get());
+        GdipDrawString(canvas, text, textUnits, font, &layout, format, textBrush.Get());
     }
 }

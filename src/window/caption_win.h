@@ -5,6 +5,8 @@
 
 #include <gdiplus.h>
 
+#include <cstddef>
+
 #include "state/icon_entry.h"
 
 // Draws the caption of the entry through the canvas's drawing context, laid
@@ -12,3 +14,10 @@
 // leaves the rotation on the context.
 void DrawCaption(Gdiplus::GpGraphics* canvas, const IconEntry& entry, float clientWidth,
                  float clientHeight);
+
+// The caption's font objects are made once per look (face, size and style)
+// and kept; this frees them, before GDI+ shuts down.
+void ReleaseCaptionFonts();
+
+// How many looks' font objects were made since the start.
+std::size_t CaptionFontsMade();

@@ -14,6 +14,7 @@
 #include "support/plugin_fixture.h"
 #include "support/render_support.h"
 #include "window/caption_layout.h"
+#include "window/caption_win.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
@@ -167,6 +168,42 @@ TEST_F(CaptionTest, RectangleIsOptionalAndTextHasItsOwnColour) {
     });
     EXPECT_GT(inked.count, 10);
     EXPECT_EQ(blueInk.count, inked.count);
+}
+
+TEST_F(CaptionTest, FontObjectsAreMadeOncePerLookAndDrawAlike) {
+    ReleaseCaptionFonts();
+    const Pixels first = RenderEntry(*entry);
+    const std::size_t made = CaptionFontsMade();
+    for (int paint = 0; paint < 100; ++paint) {
+        ASSERT_EQ(RenderEntry(*entry).argb, first.argb);
+    }
+    EXPECT_EQ(CaptionFontsMade(), made);
+    struct Change {
+        const char* name;
+        void (*apply)(IconEntry&);
+        bool looksOther;  // a face this system lacks is drawn in the one that stands in
+    };
+    const Change changes[] = {
+        {"face", [](IconEntry& e) { CopyText(e.captionFont, "No Such Face"); }, false},
+        {"size", [](IconEntry& e) { e.captionSize = 13; }, true},
+        {"bold", [](IconEntry& e) { e.captionWeight = 70; }, true},
+        {"italic", [](IconEntry& e) { e.italic = 1; }, true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        IconEntry other = *entry;
+        change.apply(other);
+        const std::size_t before = CaptionFontsMade();
+        const Pixels otherLook = RenderEntry(other);
+        EXPECT_EQ(CaptionFontsMade(), before + 1);
+        if (change.looksOther) EXPECT_NE(otherLook.argb, first.argb);
+        EXPECT_EQ(RenderEntry(other).argb, otherLook.argb);
+        EXPECT_EQ(CaptionFontsMade(), before + 1);
+        EXPECT_EQ(RenderEntry(*entry).argb, first.argb) << "the first look is still kept";
+    }
+    // Freed and made again, the same pixels.
+    ReleaseCaptionFonts();
+    EXPECT_EQ(RenderEntry(*entry).argb, first.argb);
 }
 
 TEST_F(CaptionTest, StyleColoursAreReadAtEveryPaint) {
