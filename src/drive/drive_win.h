@@ -7,8 +7,6 @@
 
 #include <cstddef>
 
-#include "state/seams_win.h"
-
 // A handle to the drive's volume ("\\.\E:"), or INVALID_HANDLE_VALUE. Only a
 // removable drive (opened for reading and writing) or a CD-ROM drive (reading
 // only) is opened; the two failures are reported on standard output.
@@ -28,6 +26,19 @@ constexpr DWORD kMediaRemoval = 0x002D4804;       // IOCTL_STORAGE_MEDIA_REMOVAL
 constexpr DWORD kEjectMedia = 0x002D4808;         // IOCTL_STORAGE_EJECT_MEDIA
 constexpr DWORD kCheckVerify = 0x002D4800;        // IOCTL_STORAGE_CHECK_VERIFY
 
+// Every system call the drive operations make, so that a test can stand in
+// for the device and the clock.
+struct DriveSystem {
+    decltype(&::GetDriveTypeA) getDriveType;
+    decltype(&::CreateFileA) createFile;
+    decltype(&::DeviceIoControl) deviceIoControl;
+    decltype(&::CloseHandle) closeHandle;
+    decltype(&::GetLastError) getLastError;
+    decltype(&::Sleep) sleep;
+    void (*writeStandardOutput)(const char* text, std::size_t bytes);
+};
+
 // The real calls, which g_driveSystem starts with; a test that replaced some
 // puts them back from here.
 DriveSystem RealDriveSystem();
+extern DriveSystem g_driveSystem;

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include "icons/placement.h"
-#include "state/seams_win.h"
 #include "state/icon_entry.h"
 
 // The virtual screen as the system reports it now.
@@ -15,6 +14,9 @@ ScreenRect SystemScreenRect();
 ScreenRect KnownScreenRect();
 void ForgetScreenRect();
 
+// The screen every shown place is worked out on: KnownScreenRect, unless a
+// test stands in for it.
+extern ScreenRect (*g_screenRect)();
 
 // Where the icon's window is shown: its stored x, y moved wholly onto the
 // current screen.

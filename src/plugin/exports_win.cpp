@@ -43,11 +43,12 @@ bool g_startCompleted = false;
 
 }  // namespace
 
-void ResetPluginGlobals() {
+void ResetPluginRecords() {
     g_plugin = PluginState{};
     g_settings = GlobalSettings{};
     g_style = StyleMetrics{};
     IconSet().swap(g_icons);
+    g_styleReads = 0;
     ReleasePictureCache();
     ReleaseCaptionFonts();
     ForgetIconMenu();

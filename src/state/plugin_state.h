@@ -65,7 +65,3 @@ public:
 // Counts the reads of the style; what is kept from one style (its plates) is
 // dropped when the count moves on.
 extern unsigned g_styleReads;
-
-// Resets every process-wide object to its state at library load. Tests use it
-// between runs; the plugin itself never needs it.
-void ResetPluginGlobals();

@@ -4,8 +4,17 @@
 #include <windows.h>
 
 #include "state/icon_entry.h"
-#include "state/seams_win.h"
 #include "window/snapping.h"
+
+// What the icon window calls in the renderer, the menu and the drive code;
+// starts with the real ones (kDefaultIconWindowCalls), which a test may
+// stand in for.
+struct IconWindowCalls {
+    void (*paintIcon)(HWND window, const IconEntry& entry);
+    void (*showIconMenu)(unsigned index);
+    void (*ejectDrive)(char letter);
+    int (*checkDriveMedia)(char letter);
+};extern IconWindowCalls g_iconWindowCalls;
 
 LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

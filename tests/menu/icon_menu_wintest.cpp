@@ -11,6 +11,7 @@
 #include "menu/icon_menu_win.h"
 #include "menu/menu_render.h"
 #include "menu/menu_tree.h"
+#include "plugin/plugin_exports.h"
 #include "state/plugin_state.h"
 #include "support/fake_host.h"
 #include "support/wine_drive.h"
@@ -67,7 +68,7 @@ class IconMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetFakeHost();
-        ResetPluginGlobals();
+        ResetPluginRecords();
         ForgetIconMenu();
         g_plugin.layeredSupported = true;
         slit = CreateWindowExA(0, "STATIC", "slit", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
@@ -76,7 +77,7 @@ protected:
     void TearDown() override {
         ResetFakeHost();  // deletes every menu left
         ForgetIconMenu();
-        ResetPluginGlobals();
+        ResetPluginRecords();
         DestroyWindow(slit);
     }
 

@@ -6,6 +6,7 @@
 
 #include <psapi.h>
 
+#include "plugin/plugin_exports.h"
 #include "state/plugin_state.h"
 #include "support/fake_host.h"
 
@@ -13,7 +14,7 @@
 // folder in `folder`, the style a plain one.
 inline void StartBenchHost(const TempFolder& folder) {
     ResetFakeHost();
-    ResetPluginGlobals();
+    ResetPluginRecords();
     Host().stylePath = folder.File("style.rc");
     Host().extensionsPath = folder.File("extensions.rc");
     Host().korvanePath = folder.path;

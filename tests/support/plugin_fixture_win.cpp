@@ -42,7 +42,7 @@ void PluginTest::SetUp() {
     SettingsReports().clear();
     g_showSettingsReport = [](HWND, const char* text) { SettingsReports().push_back(text); };
     ResetFakeHost();
-    ResetPluginGlobals();
+    ResetPluginRecords();
     SlitMessages().clear();
     RemoveSettingsBesideProgram();
     instance = GetModuleHandleA(nullptr);
