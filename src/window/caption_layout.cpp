@@ -47,6 +47,19 @@ CaptionPlace FitCaption(const FloatRect& laidOut, float clientWidth, int32_t bor
     return {FloatRect{border, laidOut.y, room, laidOut.height}, true};
 }
 
+std::size_t UnitsBeforeEllipsis(const std::u16string& text, float room,
+                                const std::function<float(std::size_t)>& widthWith) {
+    std::size_t fits = 0, tooWide = text.size() + 1;
+    while (tooWide - fits > 1) {
+        const std::size_t middle = fits + (tooWide - fits) / 2;
+        if (widthWith(middle) <= room) fits = middle; else tooWide = middle;
+    }
+    // Never half a surrogate pair before the ellipsis.
+    if (fits > 0 && fits < text.size() && text[fits - 1] >= 0xD800 && text[fits - 1] <= 0xDBFF) --fits;
+    while (fits > 0 && (text[fits - 1] == u' ' || text[fits - 1] == u'\t')) --fits;
+    return fits;
+}
+
 int CaptionFontStyle(const IconEntry& entry) {
     int style = 0;
     if (entry.captionWeight > 40) style |= 1;

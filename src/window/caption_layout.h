@@ -2,8 +2,10 @@
 // Pure logic.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "state/icon_entry.h"
 #include "window/effects.h"
@@ -23,6 +25,13 @@ struct CaptionPlace {
 };
 CaptionPlace FitCaption(const FloatRect& laidOut, float clientWidth, int32_t borderWidth,
                         int32_t angle);
+
+// How many units of a cut caption stand before its ellipsis: the most that,
+// with the ellipsis after them, are at most room wide, less the blanks they
+// end with. widthWith(n) measures the first n units and the ellipsis; it may
+// not shrink as n grows. 0 when not even the ellipsis alone fits after one.
+std::size_t UnitsBeforeEllipsis(const std::u16string& text, float room,
+                                const std::function<float(std::size_t)>& widthWith);
 
 // The em size a caption is drawn with, in pixels: the stored size, but never
 // above kLargestCaptionEmSize. A size from the settings file is not range-tested

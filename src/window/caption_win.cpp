@@ -91,15 +91,14 @@ GpFont* KeptCaptionFont(const IconEntry& entry) {
 
 // Measured and drawn on one line with the same font and flags: the rectangle
 // the measure gives holds the whole text, never wrapped. A cut text keeps its
-// start and ends in an ellipsis.
+// start.
 GdipStringFormat g_wholeCaption, g_cutCaption;
 
 GpStringFormat* CaptionFormat(bool cut) {
     GdipStringFormat& format = cut ? g_cutCaption : g_wholeCaption;
     if (!format) {
         GdipCreateStringFormat(StringFormatFlagsNoClip | StringFormatFlagsNoWrap, 0, format.Put());
-        GdipSetStringFormatTrimming(format.Get(),
-                                    cut ? StringTrimmingEllipsisCharacter : StringTrimmingNone);
+        GdipSetStringFormatTrimming(format.Get(), StringTrimmingNone);
         GdipSetStringFormatAlign(format.Get(), cut ? StringAlignmentNear : StringAlignmentCenter);
     }
     return format.Get();
@@ -138,9 +137,22 @@ void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
                                  clientHeight, geometry.bevel, geometry.border),
                    clientWidth, geometry.border, entry.captionAngle);
     const FloatRect& place = fitted.rect;
-    // A cut text keeps its start, and the ellipsis says there is more (the
-    // tooltip holds the whole text).
     GpStringFormat* const format = CaptionFormat(fitted.cut);
+    std::wstring drawn(text, static_cast<std::size_t>(textUnits));
+    if (fitted.cut && font) {
+        // A cut text keeps its start, and an ellipsis says there is more (the
+        // tooltip holds the whole text). Cut here: Wine's GDI+ trims without
+        // one.
+        const std::u16string units(drawn.begin(), drawn.end());
+        const auto widthWith = [&](std::size_t count) {
+            const std::wstring candidate = drawn.substr(0, count) + L"\u2026";
+            RectF box(0.0f, 0.0f, 0.0f, 0.0f);
+            GdipMeasureString(canvas, candidate.c_str(), static_cast<INT>(candidate.size()), font,
+                              &unbounded, format, &box, nullptr, nullptr);
+            return box.Width;
+        };
+        drawn = drawn.substr(0, UnitsBeforeEllipsis(units, place.width, widthWith)) + L"\u2026";
+    }
 
     const ARGB rectColor = CaptionRectArgb(entry, styleColor);
     GdipPen pen;
@@ -159,8 +171,11 @@ void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
         // The text is centred in its rectangle widened by an em on each side:
         // the same place, but room for the last glyph where the measure came
         // out a little short (Wine's does for "I10" in Liberation Sans).
-        const REAL em = fitted.cut ? 0.0f : CaptionEmSize(entry.captionSize);
-        const RectF layout(place.x - em, place.y, place.width + 2 * em, place.height);
-        GdipDrawString(canvas, text, textUnits, font, &layout, format, textBrush.Get());
+        // A cut text starts at its rectangle's left, with the em on its right.
+        const REAL em = CaptionEmSize(entry.captionSize);
+        const RectF layout = fitted.cut ? RectF(place.x, place.y, place.width + em, place.height)
+                                        : RectF(place.x - em, place.y, place.width + 2 * em, place.height);
+        GdipDrawString(canvas, drawn.c_str(), static_cast<INT>(drawn.size()), font, &layout, format,
+                       textBrush.Get());
     }
 }

@@ -172,3 +172,30 @@ TEST(FitCaption, AnUprightCaptionWiderThanTheCanvasSpansItFromBorderToBorder) {
         EXPECT_FLOAT_EQ(place.rect.height, c.expected.height);
     }
 }
+
+// Each unit is 10 wide here and the ellipsis 8: n units and the ellipsis
+// take 10 n + 8.
+TEST(UnitsBeforeEllipsis, TheMostThatFitWithTheEllipsisWithoutTrailingBlanksOrHalfPairs) {
+    const auto tenEach = [](std::size_t units) { return 10.0f * static_cast<float>(units) + 8.0f; };
+    struct Case {
+        const char* name;
+        std::u16string text;
+        float room;
+        std::size_t expected;
+    } cases[] = {
+        {"a unit short of the next", u"Windows", 47.0f, 3},
+        {"exactly four and the ellipsis", u"Windows", 48.0f, 4},
+        {"just over four", u"Windows", 49.0f, 4},
+        {"the whole text", u"Windows", 78.0f, 7},
+        {"no room for a unit", u"Windows", 17.0f, 0},
+        {"no room at all", u"Windows", 0.0f, 0},
+        {"blanks before the cut go", u"Green  Leaf", 78.0f, 5},
+        {"a pair is never split", u"ab\xD83D\xDE00cd", 38.0f, 2},
+        {"a whole pair stays", u"ab\xD83D\xDE00cd", 48.0f, 4},
+        {"empty", u"", 100.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(UnitsBeforeEllipsis(c.text, c.room, tenEach), c.expected);
+    }
+}

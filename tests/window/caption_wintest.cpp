@@ -328,11 +328,22 @@ TEST_F(CaptionTest, LongCaptionKeepsItsStartInsideTheIcon) {
     for (int position = 1; position <= 4; ++position) {
         SCOPED_TRACE(position);
         entry->captionDisplay = position;
-        const Box box = BoxOf(RenderEntry(*entry), ink);
+        const Pixels drawn = RenderEntry(*entry);
+        const Box box = BoxOf(drawn, ink);
         ASSERT_GT(box.count, 0);
         EXPECT_EQ(box.left, lone.left);  // the start, where a lone "G" starts
         EXPECT_LE(box.right, 67);        // inside the border
         EXPECT_GT(box.right, 50);        // and on to the end, with the ellipsis
+        // The last glyph is the ellipsis: dots on the baseline, where a
+        // letter would reach up into the line.
+        int dotsTop = 1 << 30;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.right - 3; x < box.right; ++x) {
+                if (ink(drawn.At(x, y))) dotsTop = std::min(dotsTop, y);
+            }
+        }
+        EXPECT_GT(dotsTop - box.top, (box.bottom - box.top) * 6 / 10)
+            << "the text ends in a letter, not an ellipsis";
     }
 }
 
