@@ -218,7 +218,7 @@ ScriptCommand ParseScriptLine(const std::string& line) {
     static const BareVerb kBareVerbs[] = {
         {"reconfigure", ScriptVerb::kReconfigure}, {"list", ScriptVerb::kList},
         {"stay", ScriptVerb::kStay},               {"quit", ScriptVerb::kQuit},
-        {"memory", ScriptVerb::kMemory},
+        {"memory", ScriptVerb::kMemory},           {"wakeups", ScriptVerb::kWakeups},
     };
     for (const BareVerb& bareVerb : kBareVerbs) {
         if (verb != bareVerb.name) continue;

@@ -43,6 +43,9 @@
 //   echo TEXT             TEXT as a line of the output
 //   memory                the shell process's memory and the paints its
 //                         plugin windows have had so far, as one output line
+//   wakeups               "wakeups N timers=T": the messages the shell's thread
+//                         has taken from its queue for the plugin's windows
+//                         (icons and controller) so far, T of them WM_TIMER
 //   stay                  keep running after the script instead of quitting
 //   quit                  end the plugins and exit
 // Blank lines and lines starting with # are skipped.
@@ -80,6 +83,7 @@ enum class ScriptVerb {
     kDrag,
     kEcho,
     kMemory,
+    kWakeups,
     kStay,
     kQuit,
     kInvalid,

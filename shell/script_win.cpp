@@ -87,11 +87,22 @@ HHOOK g_creationHook = nullptr;
 HHOOK g_messageHook = nullptr;
 std::vector<HWND> g_createdWindows;
 unsigned long g_pluginPaints = 0;  // WM_PAINT taken from the queue for "Quillet" windows
+// Every message taken from the queue for a window of the plugin, icon or
+// controller, and the timer messages among them.
+unsigned long g_pluginWakeups = 0;
+unsigned long g_pluginTimerWakeups = 0;
 
 bool IsPluginWindow(HWND window) {
     char className[64] = {};
     return window && GetClassNameA(window, className, sizeof className) &&
            std::string(className) == "Quillet";
+}
+
+bool IsPluginOrControllerWindow(HWND window) {
+    char className[64] = {};
+    if (!window || !GetClassNameA(window, className, sizeof className)) return false;
+    const std::string name(className);
+    return name == "Quillet" || name == "QuilletController";
 }
 
 LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
@@ -109,6 +120,10 @@ LRESULT CALLBACK MessageHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && wParam == PM_REMOVE) {
         const MSG* message = reinterpret_cast<const MSG*>(lParam);
         if (message->message == WM_PAINT && IsPluginWindow(message->hwnd)) ++g_pluginPaints;
+        if (IsPluginOrControllerWindow(message->hwnd)) {
+            ++g_pluginWakeups;
+            if (message->message == WM_TIMER) ++g_pluginTimerWakeups;
+        }
     }
     return CallNextHookEx(g_messageHook, code, wParam, lParam);
 }
@@ -641,6 +656,10 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
         case ScriptVerb::kMemory:
             WriteMemoryLine();
             return 0;
+        case ScriptVerb::kWakeups:
+            WriteOutputLine("wakeups " + std::to_string(g_pluginWakeups) +
+                            " timers=" + std::to_string(g_pluginTimerWakeups));
+            return 0;
         case ScriptVerb::kStay:
             g_run.stay = true;
             return 0;
@@ -729,6 +748,8 @@ void StopWindowTracking() {
     if (g_messageHook) UnhookWindowsHookEx(g_messageHook);
     g_messageHook = nullptr;
     g_pluginPaints = 0;
+    g_pluginWakeups = 0;
+    g_pluginTimerWakeups = 0;
     g_createdWindows.clear();
 }
 

@@ -111,6 +111,8 @@ struct FreeGdipImageAttributes {
 
 // A file from CreateFile, which gives INVALID_HANDLE_VALUE when it fails.
 using FileHandle = Owned<HANDLE, FreeKernelHandle, InvalidHandleIsEmpty>;
+// An event, a thread or another kernel object, which is null when missing.
+using KernelHandle = Owned<HANDLE, FreeKernelHandle>;
 // A menu with its submenus.
 using MenuHandle = Owned<HMENU, FreeMenu>;
 // A COM interface pointer, released once.

@@ -459,6 +459,15 @@ bool WriteConflictFile(std::string_view bytes) {
     return false;
 }
 
+std::wstring SettingsFolder() {
+    const char* path = g_settings.settingsPath;
+    std::wstring folder = path[0] ? WideFullPath(path) : std::wstring();
+    const std::size_t slash = folder.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return {};
+    folder.resize(slash + 1);
+    return folder;
+}
+
 FileObservation ObserveFile(const char* path) {
     return ObserveWideFile(path && path[0] ? WideFullPath(path) : std::wstring());
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 #include "icons/settings_sync.h"
@@ -45,6 +46,10 @@ FileObservation ObserveFile(const char* path);
 // Only what the file's attributes tell: a file that is there comes back as
 // holding settings with an empty digest, a directory as unreadable.
 FileObservation StampOfFile(const char* path);
+
+// The folder that holds the settings file, as a full wide path that ends in
+// a backslash; "" when the file has no name.
+std::wstring SettingsFolder();
 
 enum class WriteOutcome {
     kWritten,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/folder_watch_win.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_sync.h"
 #include "state/plugin_state.h"
@@ -48,12 +49,38 @@ BytesDigest g_ownBytes;  // of what the plugin would write, as it last read or w
 SettingsFileCounts g_counts;
 UINT g_retryMs = kFirstRetryMs;  // the wait before the next try of a failed save
 
+// Stopped by endPlugin; never destroyed with the module's globals, since a
+// wait for the thread inside DllMain could deadlock with the loader.
+FolderWatch& g_folderWatch = *new FolderWatch;
+std::wstring g_watchedFolder;
+bool g_lookArmed = false;      // kStampCheckTimer runs
+bool g_lastLookWaited = false;  // the last decision was to wait (a held file)
+bool g_lastPending = false;     // the plugin held unsaved changes at the last decision
+
 uint64_t NowMs() { return GetTickCount64(); }
+
+void WatchSettingsFolder();
 
 std::string NoNameText() {
     return "Quillet cannot name its settings file: the path of its folder does not fit the "
            "shell's settings readers.\r\n\r\nIts icons are neither loaded nor saved. Move the "
            "plugin to a folder with a shorter name.";
+}
+
+// The next look a second from now, while the model waits for one: a new
+// stamp settling (or held back by a dialog), an edit a save ran into, a file
+// held by another program (letting it go changes nothing a watch sees), or a
+// vanished file with changes to write back once it stayed away.
+void ArmNextLook() {
+    const bool wanted = g_sync.settling || g_sync.editSeen || g_lastLookWaited ||
+                        g_sync.known.condition == FileCondition::kUnreadable ||
+                        (g_sync.gone && g_lastPending);
+    if (wanted && !g_lookArmed) {
+        g_lookArmed = SetTimer(g_plugin.controllerWindow, kStampCheckTimer, kStampCheckPeriodMs, nullptr) != 0;
+    } else if (!wanted && g_lookArmed) {
+        KillTimer(g_plugin.controllerWindow, kStampCheckTimer);
+        g_lookArmed = false;
+    }
 }
 
 void RestartAutosave(UINT delayMs) {
@@ -85,6 +112,8 @@ void Reload(LoadKind kind, bool iconsAsLastRead) {
     RememberLoaded(loaded);
     const FileObservation after = StampOfFile(g_settings.settingsPath);
     if (!(after.stamp == loaded.file.stamp)) g_sync.editSeen = true;
+    WatchSettingsFolder();
+    ArmNextLook();
 }
 
 void KeepConflict(std::string_view bytes) {
@@ -104,6 +133,7 @@ void Write(std::string_view bytes, const FileObservation& expected, bool replace
             return;
         case WriteOutcome::kEditedMeanwhile:
             g_sync.editSeen = true;
+            ArmNextLook();
             return;
         case WriteOutcome::kFailed:
             ++g_counts.failures;
@@ -154,7 +184,10 @@ void Decide(SyncEvent event) {
     if (event == SyncEvent::kSaveDue && decision.action == SyncAction::kWait) {
         RestartAutosave(kSaveWaitMs);
     }
+    g_lastPending = input.pending;
+    if (event == SyncEvent::kLook) g_lastLookWaited = decision.action == SyncAction::kWait;
     Carry(decision, file, bytes);
+    if (event != SyncEvent::kUnload) ArmNextLook();
 }
 
 void RunAutosave() {
@@ -168,9 +201,33 @@ void LookAtFile() {
     const FileObservation quick = StampOfFile(g_settings.settingsPath);
     if (!g_sync.editSeen && !g_sync.settling && !g_sync.gone && quick.condition == g_sync.known.condition &&
         quick.stamp == g_sync.known.stamp) {
+        g_lastLookWaited = false;
+        ArmNextLook();
         return;
     }
     Decide(SyncEvent::kLook);
+}
+
+void StartSlowLook() {
+    SetTimer(g_plugin.controllerWindow, kSlowLookTimer, kSlowLookPeriodMs, nullptr);
+}
+
+// Watches the folder the settings file is in now (a reload may have found
+// the file elsewhere); the slow look stands in where it cannot be watched.
+void WatchSettingsFolder() {
+    const std::wstring folder = SettingsFolder();
+    if (folder == g_watchedFolder && (g_folderWatch.Running() || folder.empty())) return;
+    g_watchedFolder = folder;
+    if (folder.empty()) {
+        g_folderWatch.Stop();
+        KillTimer(g_plugin.controllerWindow, kSlowLookTimer);
+        return;
+    }
+    if (g_folderWatch.Start(folder.c_str(), g_plugin.controllerWindow, kSettingsFolderMessage)) {
+        KillTimer(g_plugin.controllerWindow, kSlowLookTimer);
+    } else {
+        StartSlowLook();
+    }
 }
 
 }  // namespace
@@ -193,15 +250,55 @@ void StartSettingsWatch(const LoadedFile& loaded) {
     g_sync = StartedState(loaded.file, loaded.source);
     g_ownBytes = DigestOf(SettingsFileBytes());
     g_retryMs = kFirstRetryMs;
-    SetTimer(g_plugin.controllerWindow, kStampCheckTimer, kStampCheckPeriodMs, nullptr);
+    g_lookArmed = false;
+    g_lastLookWaited = false;
+    g_lastPending = false;
+    StopSettingsWatch();
+    WatchSettingsFolder();
+    ArmNextLook();
 }
+
+void StopSettingsWatch() {
+    g_folderWatch.Stop();
+    g_watchedFolder.clear();
+    if (g_plugin.controllerWindow) {
+        KillTimer(g_plugin.controllerWindow, kSlowLookTimer);
+        KillTimer(g_plugin.controllerWindow, kStampCheckTimer);
+    }
+    g_lookArmed = false;
+}
+
+bool SettingsFolderWatched() { return g_folderWatch.Running(); }
 
 bool HandleSettingsTimer(UINT_PTR timer) {
     switch (timer) {
         case kAutosaveTimer: RunAutosave(); return true;
-        case kStampCheckTimer: LookAtFile(); return true;
+        case kStampCheckTimer:
+            KillTimer(g_plugin.controllerWindow, kStampCheckTimer);
+            g_lookArmed = false;
+            LookAtFile();
+            return true;
+        case kSlowLookTimer:
+            // A look the model waits for comes on its own timer.
+            if (!g_lookArmed) LookAtFile();
+            return true;
     }
     return false;
+}
+
+void HandleSettingsFolderMessage(WPARAM what) {
+    if (what == kFolderWatchEnded) {
+        // The system stopped telling (a share gone away, say): the slow look
+        // takes over, and a look now covers what may have been missed.
+        g_folderWatch.Stop();
+        StartSlowLook();
+        if (!g_lookArmed) LookAtFile();
+        return;
+    }
+    g_folderWatch.Taken();
+    // A look already waited for comes in its time: an earlier one would count
+    // as one of the looks a new stamp has to hold still for.
+    if (!g_lookArmed) LookAtFile();
 }
 
 void SavePendingChanges() {

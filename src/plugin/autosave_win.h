@@ -10,10 +10,19 @@
 #include "icons/settings_win.h"
 #include "state/plugin_state.h"
 
-constexpr UINT_PTR kStampCheckTimer = 0x5154;  // the look at the file on disk
+// The file is looked at when something in its folder changed, as the folder
+// watch tells, and again a second later for as long as the look is waiting
+// for something (a new stamp to hold, a dialog to close, a held file to be
+// let go): no look comes on a clock while nothing happens. Where the folder
+// cannot be watched, a slow look stands in for the watch.
+constexpr UINT_PTR kStampCheckTimer = 0x5154;  // one-shot: the next look a look waits for
+constexpr UINT_PTR kSlowLookTimer = 0x5155;    // only without a folder watch
+constexpr UINT kStampCheckPeriodMs = 1000;
+constexpr UINT kSlowLookPeriodMs = 5000;
 // Posted to the controller window: a failure waits to be told to the user.
 constexpr UINT kSettingsReportMessage = WM_APP + 0x51;
-constexpr UINT kStampCheckPeriodMs = 1000;
+// Posted to the controller window by the folder watch (wParam as FolderWatch posts it).
+constexpr UINT kSettingsFolderMessage = WM_APP + 0x52;
 // A save that waits (the file held by another program, a dialog open) is tried
 // again this soon; one that failed after 2 s, doubling to a minute.
 constexpr UINT kSaveWaitMs = 1000;
@@ -24,8 +33,18 @@ constexpr UINT kLongestRetryMs = 60000;
 // starts the look at the file.
 void StartSettingsWatch(const LoadedFile& loaded);
 
+// Ends the folder watch and its thread; at unload, before the controller
+// window goes.
+void StopSettingsWatch();
+
+// Whether the folder is watched (otherwise the slow look stands in).
+bool SettingsFolderWatched();
+
 // The controller window's timers; false for a timer that is not one of these.
 bool HandleSettingsTimer(UINT_PTR timer);
+
+// The folder watch's message: something in the folder changed, or the watch ended.
+void HandleSettingsFolderMessage(WPARAM what);
 
 // The autosave, run now: writes pending changes unless the file was changed
 // on disk since the plugin last read or wrote it.

@@ -40,6 +40,9 @@ LRESULT CALLBACK ControllerWindowProc(HWND window, UINT message, WPARAM wParam, 
         case kSettingsReportMessage:
             ShowSettingsReport();
             return 0;
+        case kSettingsFolderMessage:
+            HandleSettingsFolderMessage(wParam);
+            return 0;
         case WM_DISPLAYCHANGE:
             PlaceIconsOnScreen();
             break;

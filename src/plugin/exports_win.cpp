@@ -101,6 +101,8 @@ int StartPlugin(HINSTANCE instance) {
 void StopPlugin() {
     if (g_startCompleted) RunGuarded([] { SaveAtUnload(); });
     g_startCompleted = false;
+    // The watch's thread posts to the controller window: it ends first.
+    StopSettingsWatch();
     ReleaseStyleTexture();
     SendMessageA(g_plugin.hostWindow, HOST_UNREGISTER_MESSAGES,
                  reinterpret_cast<WPARAM>(g_plugin.controllerWindow),

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fixed_text.h"
+#include "common/folder_watch_win.h"
 #include "host/host_api.h"
 #include "icons/settings_win.h"
 #include "plugin/autosave_win.h"
@@ -43,10 +44,15 @@ bool Has(const std::string& text, const std::string& line) {
 // generous budget for a loaded machine.
 constexpr DWORD kTimersBudgetMs = 15000;
 
-// Lets the file be looked at this many more times.
+// Lets the file be looked at this many more times, each look asked for the
+// way the folder watch asks when something in the folder changed.
 bool PumpChecks(int checks) {
-    const int until = SettingsFileCounters().checks + checks;
-    return PumpUntil([until] { return SettingsFileCounters().checks >= until; }, kTimersBudgetMs);
+    for (int look = 0; look < checks; ++look) {
+        const int until = SettingsFileCounters().checks + 1;
+        PostMessageA(g_plugin.controllerWindow, kSettingsFolderMessage, kFolderChanged, 0);
+        if (!PumpUntil([until] { return SettingsFileCounters().checks >= until; }, kTimersBudgetMs)) return false;
+    }
+    return true;
 }
 
 int Saves() { return SettingsFileCounters().saves; }

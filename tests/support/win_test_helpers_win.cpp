@@ -1,5 +1,7 @@
 #include "support/win_test_helpers_win.h"
 
+#include <tlhelp32.h>
+
 #include <utility>
 
 RECT WindowRect(HWND window) {
@@ -172,4 +174,17 @@ void PumpFor(DWORD ms) {
         if (spent >= ms) break;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - spent < 10 ? ms - spent : 10, QS_ALLINPUT);
     } while (GetTickCount() - start < ms);
+}
+
+int ThreadsOfThisProcess() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    }
+    CloseHandle(snapshot);
+    return count;
 }

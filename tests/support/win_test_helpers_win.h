@@ -76,3 +76,8 @@ bool PumpUntil(Condition condition, DWORD budgetMs = 8000) {
 // Dispatches messages for the whole time given, so that pending input and
 // repaints arrive.
 void PumpFor(DWORD ms);
+
+// The threads this process has now, as the system lists them; -1 when it
+// cannot tell. The test framework starts a thread of its own at the first
+// SCOPED_TRACE, so a count to compare is taken after one.
+int ThreadsOfThisProcess();
