@@ -2,6 +2,8 @@
 // command language parsed and handed to their verbs.
 #include "plugin/controller_win.h"
 
+#include <dbt.h>
+
 #include "host/host_api.h"
 #include "icons/placement_win.h"
 #include "menu/icon_menu_win.h"
@@ -12,6 +14,7 @@
 #include "plugin/relayout_win.h"
 #include "plugin/verbs_win.h"
 #include "state/plugin_state.h"
+#include "window/icon_window_win.h"
 #include "window/picture_cache_win.h"
 
 namespace {
@@ -20,6 +23,21 @@ void ShowUndockedIcons(int showCommand) {
     for (size_t i = 0; i < g_icons.size(); ++i) {
         if (IsDocked(g_icons[i])) continue;
         ShowWindow(g_icons[i].hwnd, showCommand);
+    }
+}
+
+// A volume arrived or went (a disc put in or taken out, a stick plugged in
+// or pulled): the icons that manage one of its drives check it again.
+void RefreshDrivesOfVolume(WPARAM event, LPARAM data) {
+    if (event != DBT_DEVICEARRIVAL && event != DBT_DEVICEREMOVECOMPLETE) return;
+    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+    if (!header || header->dbch_devicetype != DBT_DEVTYP_VOLUME) return;
+    const DWORD drives = reinterpret_cast<const DEV_BROADCAST_VOLUME*>(header)->dbcv_unitmask;
+    for (unsigned i = 0; i < g_icons.size(); ++i) {
+        const char letter = g_icons[i].cmd[0];
+        const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+        if (upper < 'A' || upper > 'Z' || !(drives & (1u << (upper - 'A')))) continue;
+        RefreshDriveMedia(i);
     }
 }
 
@@ -43,6 +61,9 @@ LRESULT CALLBACK ControllerWindowProc(HWND window, UINT message, WPARAM wParam, 
         case kSettingsFolderMessage:
             HandleSettingsFolderMessage(wParam);
             return 0;
+        case WM_DEVICECHANGE:
+            RefreshDrivesOfVolume(wParam, lParam);
+            return TRUE;
         case WM_DISPLAYCHANGE:
             PlaceIconsOnScreen();
             break;

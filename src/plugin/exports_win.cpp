@@ -5,6 +5,7 @@
 
 #include "common/entry_guard_win.h"
 #include "common/fixed_text.h"
+#include "drive/media_check_win.h"
 #include "host/host_api.h"
 #include "icons/icon_set_win.h"
 #include "icons/placement_win.h"
@@ -101,8 +102,10 @@ int StartPlugin(HINSTANCE instance) {
 void StopPlugin() {
     if (g_startCompleted) RunGuarded([] { SaveAtUnload(); });
     g_startCompleted = false;
-    // The watch's thread posts to the controller window: it ends first.
+    // The threads of the watch and of the drive checks post to the plugin's
+    // windows: they end first.
     StopSettingsWatch();
+    StopMediaChecks();
     ReleaseStyleTexture();
     SendMessageA(g_plugin.hostWindow, HOST_UNREGISTER_MESSAGES,
                  reinterpret_cast<WPARAM>(g_plugin.controllerWindow),

@@ -5,6 +5,7 @@
 
 #include "common/fixed_text.h"
 #include "drive/drive_win.h"
+#include "drive/media_check_win.h"
 #include "host/host_api.h"
 #include "icons/icon_geometry.h"
 #include "icons/icon_set_win.h"
@@ -77,12 +78,20 @@ LRESULT RunUserMove(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-void PollMedia(HWND window, char letter) {
-    const int present = g_iconWindowCalls.checkDriveMedia(letter) ? 1 : 0;
+// An answer for the drive the icon names now; one for a letter the icon no
+// longer names (its command changed meanwhile) is dropped.
+void TakeMediaAnswer(HWND window, char letter, int present) {
     IconEntry* entry = EntryOf(window);
-    if (!entry || entry->mediaPresent == present) return;
+    if (!entry || entry->cmd[0] != letter || entry->mediaPresent == present) return;
     entry->mediaPresent = static_cast<unsigned char>(present);
     RepaintIcon(*entry);
+}
+
+// The check runs on the checks' thread, which posts its answer back; only
+// when that thread cannot take it does the check run here.
+void PollMedia(HWND window, char letter) {
+    if (RequestMediaCheck(window, letter, g_iconWindowCalls.checkDriveMedia, kMediaAnswerMessage)) return;
+    TakeMediaAnswer(window, letter, g_iconWindowCalls.checkDriveMedia(letter) ? 1 : 0);
 }
 
 }  // namespace
@@ -92,6 +101,7 @@ LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == WM_DESTROY) {
         ForgetHover(window);
         ForgetPicture(window);
+        CancelMediaChecks(window);
     }
     const int found = FindIconIndex(window);
     // While the window is created, and while it is destroyed after its entry
@@ -138,6 +148,9 @@ LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_TIMER:
             PollMedia(window, entry.cmd[0]);
             return 0;
+        case kMediaAnswerMessage:
+            TakeMediaAnswer(window, static_cast<char>(wParam), lParam ? 1 : 0);
+            return 0;
         case WM_NCMOUSEMOVE:
             HoverOnPointerMove(window);
             break;
@@ -152,6 +165,11 @@ LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void RefreshDriveMedia(unsigned index) {
+    if (index >= g_icons.size() || !g_icons[index].manageCdrom) return;
+    PollMedia(g_icons[index].hwnd, g_icons[index].cmd[0]);
 }
 
 UserMoveScope::UserMoveScope(HWND window) : previous_(g_userMovingWindow) {

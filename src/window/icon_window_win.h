@@ -14,9 +14,18 @@ struct IconWindowCalls {
     void (*showIconMenu)(unsigned index);
     void (*ejectDrive)(char letter);
     int (*checkDriveMedia)(char letter);
-};extern IconWindowCalls g_iconWindowCalls;
+};
+extern IconWindowCalls g_iconWindowCalls;
 
 LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Posted to an icon window with the answer of its drive check: wParam the
+// drive letter, lParam 1 when the drive holds a medium.
+constexpr UINT kMediaAnswerMessage = WM_APP + 0x60;
+
+// Checks again the drive of an icon that manages one (a volume arrived or
+// went); the answer comes as a kMediaAnswerMessage.
+void RefreshDriveMedia(unsigned index);
 
 // Runs the command of the icon at a valid index: a broadcast to the shell for
 // "@" commands, otherwise the shell's launcher.

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -454,6 +455,19 @@ TEST_F(IconWindowTest, ABroadcastLaunchThatChangesTheSetIsFollowedSafely) {
 
 // --- media poll ------------------------------------------------------------
 
+// The drive check runs on a thread of its own and posts its answer: takes
+// that one message (and no paint) once it came, within a budget.
+bool TakeMediaAnswer(HWND window) {
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (!PeekMessageA(&message, window, kMediaAnswerMessage, kMediaAnswerMessage, PM_REMOVE)) {
+        if (GetTickCount() - start > 8000) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_POSTMESSAGE);
+    }
+    DispatchMessageA(&message);
+    return true;
+}
+
 TEST_F(IconWindowTest, MediaPollRepaintsOnlyWhenTheAnswerChanges) {
     HWND window = AddIcon(100, 100, "E:\\");
     struct Tick {
@@ -468,6 +482,7 @@ TEST_F(IconWindowTest, MediaPollRepaintsOnlyWhenTheAnswerChanges) {
         Log().mediaAnswer = tick.answer;
         // The poll does not look at the identifier.
         SendMessageA(window, WM_TIMER, number % 2 ? kMediaPollTimer : 7, 0);
+        ASSERT_TRUE(TakeMediaAnswer(window));
         RECT update;
         EXPECT_EQ(GetUpdateRect(window, &update, FALSE) != 0, tick.repaints);
         PumpMessages();
@@ -484,10 +499,59 @@ TEST_F(IconWindowTest, ManagedDriveIconPollsEverySecond) {
     CopyText(entry.cmd, "E:\\");
     ASSERT_TRUE(CreateIconWindow(entry));
     Log().mediaAnswer = 1;
-    const DWORD deadline = GetTickCount() + 2500;
-    while (Log().calls.empty() && GetTickCount() < deadline) PumpMessages();
+    // The answer is posted once the check is done: the log is read after it.
+    EXPECT_TRUE(PumpUntil([] { return g_icons[0].mediaPresent == 1; }, 2500));
     EXPECT_EQ(Log().calls, std::vector<std::string>{"check E"});
-    EXPECT_EQ(g_icons[0].mediaPresent, 1);
+}
+
+// The check runs off the window's thread, so that a drive that takes long to
+// answer (a disc spinning up) never holds the shell up; a slow drive gets one
+// request waiting behind the check under way, not one per tick.
+std::atomic<int> g_slowChecks{0};
+std::atomic<DWORD> g_slowCheckThread{0};
+HANDLE g_driveAnswers = nullptr;  // set: the slow drive answers
+int SlowCheck(char) {
+    ++g_slowChecks;
+    g_slowCheckThread = GetCurrentThreadId();
+    WaitForSingleObject(g_driveAnswers, 8000);
+    return 1;
+}
+
+TEST_F(IconWindowTest, ASlowDriveNeverHoldsTheWindowsThread) {
+    HWND window = AddIcon(100, 100, "E:\\");
+    g_driveAnswers = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(g_driveAnswers, nullptr);
+    g_slowChecks = 0;
+    g_iconWindowCalls.checkDriveMedia = SlowCheck;
+    SendMessageA(window, WM_TIMER, kMediaPollTimer, 0);
+    ASSERT_TRUE(PumpUntil([] { return g_slowChecks >= 1; }));
+    EXPECT_NE(g_slowCheckThread, GetCurrentThreadId());
+    // Ticks while the drive is still silent return at once and ask once more.
+    for (int tick = 0; tick < 4; ++tick) SendMessageA(window, WM_TIMER, kMediaPollTimer, 0);
+    EXPECT_EQ(g_slowChecks, 1);
+    EXPECT_EQ(EntryOf(window).mediaPresent, 0);
+    SetEvent(g_driveAnswers);
+    ASSERT_TRUE(PumpUntil([&] { return EntryOf(window).mediaPresent == 1; }));
+    // The four ticks during the check came down to one more check.
+    EXPECT_TRUE(PumpUntil([] { return g_slowChecks >= 2; }));
+    Stop();  // ends the checks' thread after the check under way
+    EXPECT_EQ(g_slowChecks, 2);
+    CloseHandle(g_driveAnswers);
+    g_driveAnswers = nullptr;
+}
+
+// An answer for a letter the icon no longer names is dropped.
+TEST_F(IconWindowTest, AnAnswerForAnotherDriveIsDropped) {
+    HWND window = AddIcon(100, 100, "E:\\");
+    Log().mediaAnswer = 1;
+    SendMessageA(window, WM_TIMER, kMediaPollTimer, 0);
+    CopyText(g_icons[0].cmd, "F:\\");
+    ASSERT_TRUE(TakeMediaAnswer(window));
+    EXPECT_EQ(EntryOf(window).mediaPresent, 0);
+    SendMessageA(window, WM_TIMER, kMediaPollTimer, 0);
+    ASSERT_TRUE(TakeMediaAnswer(window));
+    EXPECT_EQ(EntryOf(window).mediaPresent, 1);
+    EXPECT_EQ(Log().calls, (std::vector<std::string>{"check E", "check F"}));
 }
 
 // --- a window without an entry ---------------------------------------------

@@ -1,0 +1,28 @@
+// Media checks off the shell's thread: a check opens the drive's volume and
+// asks the device, which can take seconds while a disc spins up, so it runs
+// on a thread of its own and its answer is posted back to the window that
+// asked.
+#pragma once
+
+#include <windows.h>
+
+using MediaCheck = int (*)(char letter);
+
+// Asks for check(letter) on the checks' thread (started at the first
+// request); the answer is posted to window as message with wParam the letter
+// and lParam 1 (a medium) or 0. A check that throws posts nothing. While a
+// request of the window waits, a new one replaces it, so a slow drive never
+// piles requests up. False when the request could not be taken.
+bool RequestMediaCheck(HWND window, char letter, MediaCheck check, UINT message);
+
+// Drops the requests of a window that is going; a check under way for it
+// still posts, to a window that is gone by then.
+void CancelMediaChecks(HWND window);
+
+// Ends the checks' thread once the check under way (if any) returns; waiting
+// requests are dropped and nothing is posted afterwards. At the plugin's end,
+// never from DllMain.
+void StopMediaChecks();
+
+// Whether the checks' thread runs now.
+bool MediaChecksRunning();
