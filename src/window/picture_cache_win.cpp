@@ -1,13 +1,20 @@
 #include "window/picture_cache_win.h"
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <iterator>
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "common/entry_guard_win.h"
 #include "common/win32_guards_win.h"
 #include "state/plugin_state.h"
 
@@ -30,6 +37,7 @@ struct PictureLayer {
     unsigned systemIconsRead = 0;  // the system's icons it was drawn with
     uint64_t drawing = 0;          // which drawing of all layers this is
     std::size_t users = 0;
+    std::size_t takers = 0;  // windows told it came, not painted since
     PixelSquare square;
 };
 
@@ -186,13 +194,126 @@ struct DrawnPicture {
     bool made = false;
 };
 
-DrawnPicture DrawPictureLayer(const KeptLayers& layers, const DrawPictureInto& drawPicture) {
+DrawnPicture DrawPictureLayer(const KeptLayers& layers, const DrawPictureInto& drawPicture,
+                              DrawPictureInto* elsewhere = nullptr) {
     DrawnPicture drawn;
     drawn.made = FillSquare(drawn.square, layers.canvasEdge, [&](GpGraphics* target) {
-        drawn.route = drawPicture(
-            PictureTarget{target, layers.look.offset, layers.look.edge, &drawn.askedTheSystem});
+        drawn.route = drawPicture(PictureTarget{target, layers.look.offset, layers.look.edge,
+                                                &drawn.askedTheSystem, elsewhere});
     });
     return drawn;
+}
+
+// Pictures drawn on the worker thread. The shell's thread hands over a job,
+// and takes back what was drawn from a timer of its own while any is awaited.
+struct PictureJob {
+    std::string name;
+    KeptLayers layers;
+    DrawPictureInto draw;
+};
+
+struct PictureWorker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<PictureJob> jobs;
+    std::vector<std::pair<std::string, DrawnPicture>> done;
+    std::size_t running = 0;
+    bool stopping = false;
+};
+
+PictureWorker g_worker;
+using ThreadHandle = Owned<HANDLE, FreeKernelHandle>;
+ThreadHandle g_workerThread;
+UINT_PTR g_adoptTimer = 0;
+constexpr UINT kAdoptPeriodMs = 15;
+
+// The windows awaiting each picture being drawn on the worker, and the
+// picture each window is to take at its next paint.
+std::unordered_map<std::string, std::vector<HWND>> g_awaited;
+std::unordered_map<HWND, std::string> g_takes;
+
+DWORD WINAPI RunPictureWorker(void*) {
+    for (;;) {
+        PictureJob job;
+        {
+            std::unique_lock<std::mutex> lock(g_worker.mutex);
+            g_worker.wake.wait(lock, [] { return g_worker.stopping || !g_worker.jobs.empty(); });
+            if (g_worker.stopping) return 0;
+            job = std::move(g_worker.jobs.front());
+            g_worker.jobs.pop_front();
+            ++g_worker.running;
+        }
+        DrawnPicture drawn;
+        if (!RunGuarded([&] { drawn = DrawPictureLayer(job.layers, job.draw); })) drawn = DrawnPicture{};
+        std::lock_guard<std::mutex> lock(g_worker.mutex);
+        --g_worker.running;
+        g_worker.done.emplace_back(std::move(job.name), std::move(drawn));
+    }
+}
+
+void CALLBACK AdoptOnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    RunGuarded([] { AdoptDecodedPictures(); });
+}
+
+// False when the worker cannot be started: the picture is then drawn here.
+bool SendToWorker(PictureJob job) {
+    if (!g_workerThread) {
+        DWORD id = 0;
+        g_workerThread.Reset(CreateThread(nullptr, 0, RunPictureWorker, nullptr, 0, &id));
+        if (!g_workerThread) return false;
+    }
+    if (!g_adoptTimer) g_adoptTimer = SetTimer(nullptr, 0, kAdoptPeriodMs, AdoptOnTimer);
+    {
+        std::lock_guard<std::mutex> lock(g_worker.mutex);
+        g_worker.jobs.push_back(std::move(job));
+    }
+    g_worker.wake.notify_one();
+    return true;
+}
+
+void StopPictureWorker() {
+    if (g_workerThread) {
+        {
+            std::lock_guard<std::mutex> lock(g_worker.mutex);
+            g_worker.stopping = true;
+            g_worker.jobs.clear();
+        }
+        g_worker.wake.notify_all();
+        WaitForSingleObject(g_workerThread.Get(), INFINITE);
+        g_workerThread.Reset();
+    }
+    std::lock_guard<std::mutex> lock(g_worker.mutex);
+    g_worker.stopping = false;
+    g_worker.jobs.clear();
+    g_worker.done.clear();
+    g_worker.running = 0;
+}
+
+void StopAdoptTimer() {
+    if (g_adoptTimer) KillTimer(nullptr, g_adoptTimer);
+    g_adoptTimer = 0;
+}
+
+void EraseUnusedLayer(const std::string& name);
+
+// The window no longer takes the picture it was told of.
+void StopTaking(HWND window) {
+    const auto found = g_takes.find(window);
+    if (found == g_takes.end()) return;
+    const std::string name = found->second;
+    g_takes.erase(found);
+    const auto layer = g_layers.find(name);
+    if (layer != g_layers.end() && layer->second.takers > 0) --layer->second.takers;
+    EraseUnusedLayer(name);
+}
+
+void StopAwaiting(HWND window) {
+    for (auto it = g_awaited.begin(); it != g_awaited.end();) {
+        auto& windows = it->second;
+        windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+        // A picture nobody awaits is dropped when it comes.
+        it = windows.empty() ? g_awaited.erase(it) : std::next(it);
+    }
 }
 
 // The plate (kept or drawn), the wash and the picture's layer over them. With
@@ -233,16 +354,30 @@ void DropCanvasSquare(KeptCanvas& kept) {
     kept.composed = false;
 }
 
+void EraseUnusedLayer(const std::string& name) {
+    const auto found = g_layers.find(name);
+    if (found == g_layers.end() || found->second.users > 0 || found->second.takers > 0) return;
+    g_layerBytes -= BytesOf(found->second.square);
+    g_layers.erase(found);
+}
+
 void ReleaseLayer(const std::string& name) {
     if (name.empty()) return;
     const auto found = g_layers.find(name);
     if (found == g_layers.end()) return;
-    if (found->second.users > 1) {
-        --found->second.users;
-        return;
-    }
-    g_layerBytes -= BytesOf(found->second.square);
-    g_layers.erase(found);
+    if (found->second.users > 0) --found->second.users;
+    EraseUnusedLayer(name);
+}
+
+// Forgets the window's canvas and its hold on its picture, but not the
+// picture it is to take.
+void DropWindowCanvas(HWND window) {
+    const auto found = g_keptCanvases.find(window);
+    if (found == g_keptCanvases.end()) return;
+    DropCanvasSquare(found->second);
+    const std::string layer = found->second.layer;
+    g_keptCanvases.erase(found);
+    ReleaseLayer(layer);
 }
 
 bool LayerIsCurrent(const PictureLayer& layer) {
@@ -328,11 +463,35 @@ PictureRoute DrawKeptLayers(GpGraphics* canvas, const PictureSource& source,
     // The picture is found among the shared layers, or drawn now. Drawing may
     // call into the system, which may send messages that paint other icons,
     // so the kept records are looked up again afterwards.
+    AdoptDecodedPictures();
     const auto shared = g_layers.find(name);
     const bool sharedCurrent = shared != g_layers.end() && LayerIsCurrent(shared->second);
     DrawnPicture drawn;
     if (!sharedCurrent) {
-        drawn = DrawPictureLayer(layers, drawPicture);
+        // Until the picture comes from the worker, the icon shows its plate.
+        const auto awaited = g_awaited.find(name);
+        if (awaited != g_awaited.end()) {
+            ForgetPicture(layers.window);
+            g_awaited[name].push_back(layers.window);
+            return ComposeOnto(canvas, layers, true, drawPlate, drawWash, nullptr,
+                               PictureRoute::kNone,
+                               [](const PictureTarget&) { return PictureRoute::kNone; });
+        }
+        const std::size_t layerBytes = static_cast<std::size_t>(layers.canvasEdge) *
+                                       static_cast<std::size_t>(layers.canvasEdge) * 4u;
+        const bool roomForLayer = g_layerBytes + layerBytes <= g_layerBudget;
+        DrawPictureInto elsewhere;
+        drawn = DrawPictureLayer(layers, drawPicture, roomForLayer ? &elsewhere : nullptr);
+        if (elsewhere) {
+            ForgetPicture(layers.window);
+            if (SendToWorker(PictureJob{name, layers, std::move(elsewhere)})) {
+                g_awaited[name].push_back(layers.window);
+                return ComposeOnto(canvas, layers, true, drawPlate, drawWash, nullptr,
+                                   PictureRoute::kNone,
+                                   [](const PictureTarget&) { return PictureRoute::kNone; });
+            }
+            drawn = DrawPictureLayer(layers, drawPicture);
+        }
         if (!drawn.made) {
             ForgetPicture(layers.window);
             return ComposeOnto(canvas, layers, true, drawPlate, drawWash, nullptr, drawn.route,
@@ -340,7 +499,7 @@ PictureRoute DrawKeptLayers(GpGraphics* canvas, const PictureSource& source,
         }
     }
 
-    ForgetPicture(layers.window);
+    DropWindowCanvas(layers.window);
     KeptCanvas& kept = g_keptCanvases[layers.window];
     auto layer = g_layers.find(name);
     if (!drawn.made && layer == g_layers.end()) {
@@ -374,6 +533,7 @@ PictureRoute DrawKeptLayers(GpGraphics* canvas, const PictureSource& source,
     }
     PictureLayer& picture = layer->second;
     ++picture.users;
+    StopTaking(layers.window);
     kept.layer = name;
     kept.layerDrawing = picture.drawing;
     kept.route = picture.route;
@@ -403,12 +563,46 @@ PictureRoute DrawKeptLayers(GpGraphics* canvas, const PictureSource& source,
 }
 
 void ForgetPicture(HWND window) {
-    const auto found = g_keptCanvases.find(window);
-    if (found == g_keptCanvases.end()) return;
-    DropCanvasSquare(found->second);
-    const std::string layer = found->second.layer;
-    g_keptCanvases.erase(found);
-    ReleaseLayer(layer);
+    DropWindowCanvas(window);
+    StopTaking(window);
+    StopAwaiting(window);
+}
+
+void AdoptDecodedPictures() {
+    std::vector<std::pair<std::string, DrawnPicture>> done;
+    {
+        std::lock_guard<std::mutex> lock(g_worker.mutex);
+        done.swap(g_worker.done);
+    }
+    for (auto& [name, drawn] : done) {
+        const auto awaited = g_awaited.find(name);
+        // Every window that awaited it went meanwhile, or all was forgotten.
+        if (awaited == g_awaited.end()) continue;
+        std::vector<HWND> windows = std::move(awaited->second);
+        g_awaited.erase(awaited);
+        if (!drawn.made || g_layers.count(name)) continue;
+        PictureLayer made;
+        made.route = drawn.route;
+        made.askedTheSystem = drawn.askedTheSystem;
+        made.systemIconsRead = SystemIconsRead();
+        made.drawing = ++g_layerDrawings;
+        made.square = std::move(drawn.square);
+        made.takers = windows.size();
+        g_layerBytes += BytesOf(made.square);
+        g_layers.emplace(name, std::move(made));
+        for (const HWND window : windows) {
+            StopTaking(window);
+            g_takes[window] = name;
+            InvalidateRect(window, nullptr, FALSE);
+        }
+    }
+    // What comes later is taken back too, if only to be dropped.
+    if (g_awaited.empty() && PicturesBeingDrawnElsewhere() == 0) StopAdoptTimer();
+}
+
+std::size_t PicturesBeingDrawnElsewhere() {
+    std::lock_guard<std::mutex> lock(g_worker.mutex);
+    return g_worker.jobs.size() + g_worker.running + g_worker.done.size();
 }
 
 void ForgetAllPictures() {
@@ -417,6 +611,9 @@ void ForgetAllPictures() {
     g_composedCount = 0;
     std::unordered_map<std::string, PictureLayer>().swap(g_layers);
     g_layerBytes = 0;
+    std::unordered_map<std::string, std::vector<HWND>>().swap(g_awaited);
+    std::unordered_map<HWND, std::string>().swap(g_takes);
+    StopAdoptTimer();
 }
 
 void ForgetSystemIcons() { ++g_systemIconsChanges; }
@@ -424,6 +621,7 @@ void ForgetSystemIcons() { ++g_systemIconsChanges; }
 void ForgetPlates() { std::vector<KeptPlate>().swap(g_keptPlates); }
 
 void ReleasePictureCache() {
+    StopPictureWorker();
     ForgetAllPictures();
     ForgetPlates();
 }

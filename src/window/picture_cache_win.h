@@ -21,19 +21,25 @@
 #include "window/picture_cache_key.h"
 #include "window/render_win.h"
 
+struct PictureTarget;
+using DrawPictureInto = std::function<PictureRoute(const PictureTarget&)>;
+
 // A picture square of the given edge at (offset, offset). The drawing sets
 // askedTheSystem when the picture came from the system's icon for a file
 // (a document's, a folder's, or one given for want of another), which its
-// file's stamp does not cover.
+// file's stamp does not cover. A drawing that would take long may instead
+// set *elsewhere, when given, to a drawing of the same picture that shares
+// nothing with the caller: it is made on a worker thread and shown when it
+// is ready.
 struct PictureTarget {
     Gdiplus::GpGraphics* graphics;
     int offset;
     int edge;
     bool* askedTheSystem;
+    DrawPictureInto* elsewhere;
 };
 
 using DrawPlateInto = std::function<void(Gdiplus::GpGraphics*)>;
-using DrawPictureInto = std::function<PictureRoute(const PictureTarget&)>;
 
 // What the plate and picture layers of one paint are drawn from.
 struct KeptLayers {
@@ -71,6 +77,13 @@ FileStamp ReadFileStamp(const char* path);
 // every plate (the style was read again). ReleasePictureCache frees both.
 // A picture no window uses any more goes with the last of them.
 void ForgetPicture(HWND window);
+// Takes what the worker thread has drawn, and repaints the icons that awaited
+// it; a timer does this by itself while any picture is awaited. What no icon
+// awaits any more is dropped.
+void AdoptDecodedPictures();
+// Pictures handed to the worker and not taken back yet.
+std::size_t PicturesBeingDrawnElsewhere();
+
 // The system's icons for files may have changed ("RC Read", a change of the
 // system's settings): the pictures that came from them are obtained again at
 // their next paint. A read of the style does the same by itself.

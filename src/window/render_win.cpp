@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/fixed_text.h"
@@ -16,6 +17,7 @@
 #include "window/caption_win.h"
 #include "window/effects.h"
 #include "window/hover_win.h"
+#include "window/image_decode_win.h"
 #include "window/picture_cache_win.h"
 #include "window/picture_source.h"
 #include "window/present_alpha.h"
@@ -64,8 +66,8 @@ void DrawPlate(GpGraphics* canvas, const RECT& client, const IconGeometry& geome
                       clientHeight - borderWidth);
 }
 
-void MakeEffectAttributes(const IconEntry& entry, GdipImageAttributes& attributes) {
-    const EffectMatrix effect = BuildEffectMatrix(entry.saturation, entry.hue);
+void MakeEffectAttributes(int saturation, int hue, GdipImageAttributes& attributes) {
+    const EffectMatrix effect = BuildEffectMatrix(saturation, hue);
     ColorMatrix matrix;
     std::memcpy(&matrix, &effect, sizeof matrix);
     GdipCreateImageAttributes(attributes.Put());
@@ -73,30 +75,81 @@ void MakeEffectAttributes(const IconEntry& entry, GdipImageAttributes& attribute
                                       nullptr, ColorMatrixFlagsDefault);
 }
 
+void MakeEffectAttributes(const IconEntry& entry, GdipImageAttributes& attributes) {
+    MakeEffectAttributes(entry.saturation, entry.hue, attributes);
+}
+
 // Rotates and flips the picture in place and gives its size afterwards.
-void RotateFlip(GpImage* picture, const IconEntry& entry, UINT& width, UINT& height) {
-    if (entry.rotateFlip != RotateNoneFlipNone)
-        GdipImageRotateFlip(picture, static_cast<RotateFlipType>(entry.rotateFlip));
+void RotateFlip(GpImage* picture, int rotateFlip, UINT& width, UINT& height) {
+    if (rotateFlip != RotateNoneFlipNone)
+        GdipImageRotateFlip(picture, static_cast<RotateFlipType>(rotateFlip));
     width = height = 0;
     GdipGetImageWidth(picture, &width);
     GdipGetImageHeight(picture, &height);
 }
 
-PictureRoute DrawImageFile(const PictureTarget& target, const IconEntry& entry, const char* path) {
-    GdipImageAttributes attributes;
-    MakeEffectAttributes(entry, attributes);
-    wchar_t widePath[kPathBytes];
-    ToWideText(path, widePath);
-    GdipBitmap picture;
-    NotePictureFileOpened();
-    GdipCreateBitmapFromFile(widePath, picture.Put());
+void RotateFlip(GpImage* picture, const IconEntry& entry, UINT& width, UINT& height) {
+    RotateFlip(picture, entry.rotateFlip, width, height);
+}
+
+// The effects and the turn an image file is drawn with.
+struct ImageLook {
+    int rotateFlip;
+    int saturation;
+    int hue;
+};
+
+PictureRoute DrawDecodedImage(const PictureTarget& target, const ImageLook& look,
+                              DecodedImage& image) {
+    GdipBitmap over;
+    GdipCreateBitmapFromScan0(static_cast<INT>(image.width), static_cast<INT>(image.height),
+                              static_cast<INT>(image.width * 4), PixelFormat32bppARGB,
+                              reinterpret_cast<BYTE*>(image.pixels.data()), over.Put());
+    if (!over) return PictureRoute::kNone;
+    // A copy with memory of its own, which the turn may replace.
+    GdipBitmapOf<GpImage> picture;
+    GdipCloneImage(over.Get(), picture.Put());
     if (!picture) return PictureRoute::kNone;
+    GdipImageAttributes attributes;
+    MakeEffectAttributes(look.saturation, look.hue, attributes);
     UINT width, height;
-    RotateFlip(picture.Get(), entry, width, height);
+    RotateFlip(picture.Get(), look.rotateFlip, width, height);
     GdipDrawImageRectRectI(target.graphics, picture.Get(), target.offset, target.offset,
                            target.edge, target.edge, 0, 0, static_cast<INT>(width),
                            static_cast<INT>(height), UnitPixel, attributes.Get(), nullptr, nullptr);
     return PictureRoute::kImageFile;
+}
+
+// A large picture is decoded at the size it is drawn at; a small one at its
+// own, which GDI+ scales as it draws.
+PictureRoute DrawOpenedImage(const PictureTarget& target, const ImageLook& look, ImageFile& file) {
+    unsigned width = file.Width(), height = file.Height();
+    const unsigned edge = static_cast<unsigned>(target.edge > 0 ? target.edge : 1);
+    const bool large = width > kLargestPictureDecodedAtOnce ||
+                       height > kLargestPictureDecodedAtOnce || edge > kLargestPictureDecodedAtOnce;
+    if (large && (width > edge || height > edge)) width = height = edge;
+    DecodedImage image;
+    if (!file.Decode(width, height, image)) return PictureRoute::kNone;
+    return DrawDecodedImage(target, look, image);
+}
+
+PictureRoute DrawImageFile(const PictureTarget& target, const IconEntry& entry, const char* path) {
+    ImageFile file(path);
+    if (!file.Opened()) return PictureRoute::kNone;
+    const ImageLook look{entry.rotateFlip, entry.saturation, entry.hue};
+    const bool large = file.Width() > kLargestPictureDecodedAtOnce ||
+                       file.Height() > kLargestPictureDecodedAtOnce ||
+                       target.edge > static_cast<int>(kLargestPictureDecodedAtOnce);
+    if (large && target.elsewhere) {
+        // Drawn on the worker, from a file of its own: nothing here is shared.
+        const std::string ownPath(path);
+        *target.elsewhere = [ownPath, look](const PictureTarget& there) {
+            ImageFile again(ownPath.c_str());
+            return again.Opened() ? DrawOpenedImage(there, look, again) : PictureRoute::kNone;
+        };
+        return PictureRoute::kNone;
+    }
+    return DrawOpenedImage(target, look, file);
 }
 
 HICON ObtainIcon(PictureSource& source, int size) {

@@ -473,6 +473,77 @@ TEST_F(PictureCacheTest, SharedPicturesStayWithinTheirBudget) {
     SetKeptLayerBudget(kMostKeptLayerBytes);
 }
 
+bool WorkerIdle() { return PicturesBeingDrawnElsewhere() == 0; }
+
+TEST_F(PictureCacheTest, LargePicturesShowThePlateFirstThenThePictureDrawnElsewhere) {
+    constexpr uint32_t kRed = 0xFFE01010u;
+    WritePng(folder.File("large.png"), Solid(1200, 900, kRed));
+    WritePng(folder.File("small.png"), Solid(40, 40, kRed));
+    struct Case {
+        const char* name;
+        std::string picture;
+        int size;
+        int centre;
+    };
+    const Case cases[] = {{"a large file drawn small", folder.File("large.png"), 48, 26},
+                          {"a small file drawn large", folder.File("small.png"), 300, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetAllPictures();
+        UsePicture(c.picture);
+        entry->size = c.size;
+        ResetPictureFilesOpened();
+        std::vector<HWND> windows;
+        for (uintptr_t i = 0; i < 10; ++i) {
+            entry->hwnd = reinterpret_cast<HWND>(0x3000 + 4 * i);
+            PictureRoute route = PictureRoute::kImageFile;
+            const Pixels first = RenderEntry(*entry, &route);
+            EXPECT_EQ(route, PictureRoute::kNone);
+            EXPECT_EQ(AlphaOf(first.At(c.centre, c.centre)), 255) << "the plate";
+            EXPECT_FALSE(ColorMatch(first.At(c.centre, c.centre), kRed, 8));
+        }
+        ASSERT_TRUE(PumpUntil(WorkerIdle));
+        AdoptDecodedPictures();
+        EXPECT_EQ(PictureFilesOpened(), 2u) << "its header here, its pixels on the worker";
+        EXPECT_EQ(KeptLayerCount(), 1u);
+        PictureRoute route = PictureRoute::kNone;
+        EXPECT_PRED3(ColorMatch, RenderEntry(*entry, &route).At(c.centre, c.centre), kRed, 8);
+        EXPECT_EQ(route, PictureRoute::kImageFile);
+        // Drawn here, afresh, the very same pixels.
+        ExpectKeptAsFresh();
+    }
+}
+
+TEST_F(PictureCacheTest, APictureDrawnElsewhereForAWindowThatWentIsDropped) {
+    WritePng(folder.File("large.png"), RampPicture(1000, 700, 0x40));
+    UsePicture(folder.File("large.png"));
+    RenderEntry(*entry);
+    ForgetPicture(kWindow);  // as when its window is destroyed
+    ASSERT_TRUE(PumpUntil(WorkerIdle));
+    AdoptDecodedPictures();
+    EXPECT_EQ(KeptLayerCount(), 0u);
+    EXPECT_EQ(KeptPictureCount(), 0u);
+
+    // Taken back but never painted: it goes with the window too.
+    RenderEntry(*entry);
+    ASSERT_TRUE(PumpUntil(WorkerIdle));
+    AdoptDecodedPictures();
+    EXPECT_EQ(KeptLayerCount(), 1u);
+    ForgetPicture(kWindow);
+    EXPECT_EQ(KeptLayerCount(), 0u);
+
+    // An unload while the worker draws waits for it and keeps nothing.
+    RenderEntry(*entry);
+    ReleasePictureCache();
+    EXPECT_EQ(PicturesBeingDrawnElsewhere(), 0u);
+    AdoptDecodedPictures();
+    EXPECT_EQ(KeptLayerCount(), 0u);
+    PictureRoute route = PictureRoute::kImageFile;
+    RenderEntry(*entry, &route);
+    EXPECT_EQ(route, PictureRoute::kNone) << "the worker starts again";
+    ASSERT_TRUE(PumpUntil(WorkerIdle));
+}
+
 TEST_F(PictureCacheTest, KeptCanvasesStayWithinTheirBudget) {
     WritePng(folder.File("ramp.png"), RampPicture(64, 64, 0x40));
     UsePicture(folder.File("ramp.png"));
@@ -500,6 +571,25 @@ TEST_F(PictureCacheTest, KeptCanvasesStayWithinTheirBudget) {
 
 // Icon windows painted through their window procedure.
 class PictureCacheLifetime : public CommandTest {};
+
+TEST_F(PictureCacheLifetime, IconWindowsShowALargePictureWhenItIsReady) {
+    WritePng(folder.File("large.png"), Solid(1100, 1100, 0xFF3060C0u));
+    WriteSettings("");
+    ASSERT_EQ(Start(), 0);
+    for (int i = 0; i < 3; ++i) {
+        IconEntry icon = SampleEntry(i);
+        CopyText(icon.ico, folder.File("large.png").c_str());
+        ASSERT_TRUE(CreateIconWindow(icon));
+    }
+    PumpUntil([] { return PicturesBeingDrawnElsewhere() > 0; });
+    // One icon goes while its picture is drawn.
+    Broadcast("@Quillet DelIcon 1");
+    // The others are repainted with it when it comes, and keep their canvases.
+    EXPECT_TRUE(PumpUntil([] { return KeptPictureCount() == 2u && PicturesBeingDrawnElsewhere() == 0; }));
+    EXPECT_EQ(KeptLayerCount(), 1u);
+    Stop();
+    EXPECT_EQ(KeptLayerCount(), 0u);
+}
 
 TEST_F(PictureCacheLifetime, KeptPicturesGoWithTheirIconsAndAtUnload) {
     WritePng(folder.File("icon.png"), Solid(32, 32, 0xFF3060C0u));

@@ -1,0 +1,85 @@
+#include "window/image_decode_win.h"
+
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <new>
+
+#include "common/fixed_text.h"
+#include "common/wide_text_win.h"
+#include "common/win32_guards_win.h"
+#include "window/picture_cache_win.h"
+
+ComApartment::ComApartment() {
+    const HRESULT joined = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    joined_ = SUCCEEDED(joined);
+    usable_ = joined_ || joined == RPC_E_CHANGED_MODE;
+}
+
+ComApartment::~ComApartment() {
+    if (joined_) CoUninitialize();
+}
+
+ImageFile::ImageFile(const char* path) {
+    if (!apartment_.Usable()) return;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(factory_.Put())))) {
+        return;
+    }
+    wchar_t widePath[kPathBytes];
+    ToWideText(path ? path : "", widePath);
+    NotePictureFileOpened();
+    if (FAILED(factory_.Get()->CreateDecoderFromFilename(
+            widePath, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, decoder_.Put()))) {
+        return;
+    }
+    if (FAILED(decoder_.Get()->GetFrame(0, frame_.Put()))) return;
+    UINT width = 0, height = 0;
+    if (FAILED(frame_.Get()->GetSize(&width, &height)) || width == 0 || height == 0) {
+        frame_.Reset();
+        return;
+    }
+    width_ = width;
+    height_ = height;
+}
+
+ImageFile::~ImageFile() = default;
+
+bool ImageFile::Decode(unsigned width, unsigned height, DecodedImage& image) {
+    image = DecodedImage{};
+    if (!frame_ || width == 0 || height == 0) return false;
+    IWICBitmapSource* source = frame_.Get();
+    ComPointer<IWICBitmapScaler> scaler;
+    if (width != width_ || height != height_) {
+        if (FAILED(factory_.Get()->CreateBitmapScaler(scaler.Put())) ||
+            FAILED(scaler.Get()->Initialize(frame_.Get(), width, height, WICBitmapInterpolationModeFant))) {
+            return false;
+        }
+        source = scaler.Get();
+    }
+    ComPointer<IWICFormatConverter> converter;
+    if (FAILED(factory_.Get()->CreateFormatConverter(converter.Put())) ||
+        FAILED(converter.Get()->Initialize(source, GUID_WICPixelFormat32bppBGRA,
+                                           WICBitmapDitherTypeNone, nullptr, 0.0,
+                                           WICBitmapPaletteTypeCustom))) {
+        return false;
+    }
+    const uint64_t count = static_cast<uint64_t>(width) * height;
+    if (count > (UINT32_MAX / 4)) return false;
+    try {
+        image.pixels.resize(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        image = DecodedImage{};
+        return false;
+    }
+    const UINT stride = width * 4;
+    if (FAILED(converter.Get()->CopyPixels(nullptr, stride, stride * height,
+                                           reinterpret_cast<BYTE*>(image.pixels.data())))) {
+        image = DecodedImage{};
+        return false;
+    }
+    image.width = width;
+    image.height = height;
+    return true;
+}
