@@ -12,7 +12,6 @@
 #include "icons/icon_geometry.h"
 #include "icons/icon_paths.h"
 #include "icons/placement_win.h"
-#include "icons/screen_win.h"
 #include "icons/settings_read.h"
 #include "state/plugin_state.h"
 
@@ -24,7 +23,7 @@ constexpr DWORD kLayeredToolWindow = WS_EX_LAYERED | WS_EX_TOOLWINDOW;
 // a shut-down that meets a failure still leaves no window behind.
 void ReleaseIconWindow(const IconEntry& entry) {
     RunGuarded([&entry] {
-        if (entry.inSlit && g_plugin.slitWindow) {
+        if (IsDocked(entry)) {
             SendMessageA(g_plugin.slitWindow, SLIT_REMOVE, 0, reinterpret_cast<LPARAM>(entry.hwnd));
         }
         RemoveSticky(entry.hwnd);
@@ -143,7 +142,7 @@ bool CreateIconWindow(const IconEntry& filled) {
     if (entry.alwaysOnTop) {
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
     }
-    if (entry.inSlit && g_plugin.slitWindow) {
+    if (IsDocked(entry)) {
         SendMessageA(g_plugin.slitWindow, SLIT_ADD, 0, reinterpret_cast<LPARAM>(window));
     }
     // The slit may have handled SLIT_ADD by sending messages that changed the
@@ -176,7 +175,7 @@ bool AddIconForPath(const char* path, int x, int y) {
     char caption[sizeof entry.caption];
     DroppedFileCaption(entry.cmd, caption);
     CopyStorableText(entry.caption, caption);
-    const ScreenArea screen = VirtualScreenArea();
+    const ScreenRect screen = SystemScreenRect();
     entry.x = ClampToScreenEdge(x, screen.right);
     entry.y = ClampToScreenEdge(y, screen.bottom);
     return CreateIconWindow(entry);
@@ -185,7 +184,7 @@ bool AddIconForPath(const char* path, int x, int y) {
 void DeleteIcon(unsigned index) {
     if (index >= g_icons.size()) return;
     const IconEntry removed = g_icons[index];
-    if (removed.inSlit && g_plugin.slitWindow) {
+    if (IsDocked(removed)) {
         SendMessageA(g_plugin.slitWindow, SLIT_REMOVE, 0, reinterpret_cast<LPARAM>(removed.hwnd));
     }
     // The slit's handling may have re-entered the plugin; find the icon again.
@@ -241,6 +240,6 @@ void UpdateDropAcceptance(const IconEntry& entry) {
 }
 
 void ApplyIconWindowStyle(const IconEntry& entry) {
-    const LONG base = entry.inSlit ? WS_EX_TOOLWINDOW : static_cast<LONG>(kLayeredToolWindow);
+    const LONG base = DrawnAsDocked(entry) ? WS_EX_TOOLWINDOW : static_cast<LONG>(kLayeredToolWindow);
     SetWindowLongA(entry.hwnd, GWL_EXSTYLE, WithDropAcceptance(entry, base));
 }

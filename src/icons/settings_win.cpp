@@ -12,7 +12,7 @@
 #include "common/win32_guards_win.h"
 #include "host/host_api.h"
 #include "icons/icon_set_win.h"
-#include "icons/screen_win.h"
+#include "icons/placement_win.h"
 #include "icons/settings_files.h"
 #include "icons/settings_format.h"
 #include "icons/settings_read.h"
@@ -302,7 +302,7 @@ SettingsBlocks BlocksOfReadFile() {
 
 // Reads the icon of this number (from 1) into g_readEntry.
 bool ReadIconNumber(int number, bool forced) {
-    const ScreenArea screen = VirtualScreenArea();
+    const ScreenRect screen = SystemScreenRect();
     const IconReadRequest request{SettingsReadPath(), number, forced, g_plugin.layeredSupported,
                                   &g_style, screen.right, screen.bottom};
     return ReadIconEntry(kShellReaders, request, g_readEntry);

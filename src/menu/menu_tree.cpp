@@ -239,7 +239,7 @@ bool IsDriveRoot(const char* cmd) {
 
 MenuNode BuildIconMenuTree(const IconEntry& entry, const MenuInputs& inputs) {
     const unsigned index = inputs.index;
-    const bool docked = entry.inSlit && inputs.slitPresent;
+    const bool docked = IsDocked(entry, inputs.slitPresent);
     const bool opticalDrive =
         IsDriveRoot(entry.cmd) &&
         (inputs.driveType == kDriveTypeRemovable || inputs.driveType == kDriveTypeCdrom);

@@ -60,3 +60,13 @@ bool SameStoredSettings(const IconEntry& left, const IconEntry& right);
 
 // The texts of the settings file and commands are compared on these.
 inline bool IsBroadcastCommand(const char* cmd) { return cmd && cmd[0] == '@'; }
+
+// Docked: flagged for the slit while the plugin has a slit to hold it.
+// Showing, hiding, moving, snapping, the menu and the slit's messages go by
+// this; plugin_state.h asks it of the plugin's own slit.
+inline bool IsDocked(const IconEntry& entry, bool slitPresent) { return entry.inSlit && slitPresent; }
+
+// Drawn as docked: flagged for the slit, whether or not there is a slit. The
+// paint (drawn straight onto the window) and the window's extended style (not
+// layered) go by the flag alone.
+inline bool DrawnAsDocked(const IconEntry& entry) { return entry.inSlit != 0; }

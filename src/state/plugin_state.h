@@ -34,10 +34,8 @@ extern const UINT kHostMessages[4];
 extern const char kControllerClassName[];  // "QuilletController"
 extern const char kIconClassName[];        // "Quillet"
 
-// An icon is docked when it is flagged for the slit and there is a slit.
-inline bool IsDocked(const IconEntry& entry) {
-    return entry.inSlit && g_plugin.slitWindow != nullptr;
-}
+// Docked in the plugin's own slit (see IsDocked in icon_entry.h).
+inline bool IsDocked(const IconEntry& entry) { return IsDocked(entry, g_plugin.slitWindow != nullptr); }
 
 // Invalidates the whole window with erasing; the window repaints itself.
 inline void RepaintIcon(const IconEntry& entry) { InvalidateRect(entry.hwnd, nullptr, TRUE); }

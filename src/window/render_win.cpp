@@ -382,7 +382,7 @@ void PaintIcon(HWND window, const IconEntry& entry) {
     // Presented where the window is shown, which is the stored position moved
     // wholly onto the screen.
     const ShownPlace place = ShownPlaceOf(entry);
-    if (entry.inSlit) PresentCanvas(window, canvas.Get(), place.x, place.y, true);
+    if (DrawnAsDocked(entry)) PresentCanvas(window, canvas.Get(), place.x, place.y, true);
     const BYTE constantAlpha = PresentedConstantAlpha(g_settings.transparencyEnabled != 0,
                                                       g_settings.transparencyLevel, IsDocked(entry));
     PresentCanvas(window, canvas.Get(), place.x, place.y, false, constantAlpha);

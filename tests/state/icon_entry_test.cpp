@@ -65,4 +65,32 @@ TEST(SameStoredSettings, EveryStoredMemberCountsAndTheWindowAndMediaDoNot) {
     }
 }
 
+// Docked needs the flag and a slit; drawn as docked needs the flag alone, so
+// that a flagged icon without a slit is shown on the desktop but painted and
+// styled as the slit's. Any non-zero byte is the flag (a record filled by
+// hand, or from an older file).
+TEST(IsDocked, NeedsTheFlagAndASlitWhileDrawnAsDockedNeedsTheFlagAlone) {
+    struct Case {
+        unsigned char inSlit;
+        bool slitPresent;
+        bool docked;
+        bool drawnAsDocked;
+    };
+    const Case cases[] = {
+        {0, false, false, false},
+        {0, true, false, false},
+        {1, false, false, true},
+        {1, true, true, true},
+        {2, true, true, true},
+        {255, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "inSlit " << int(c.inSlit) << ", slit " << c.slitPresent);
+        IconEntry entry = Filled();
+        entry.inSlit = c.inSlit;
+        EXPECT_EQ(IsDocked(entry, c.slitPresent), c.docked);
+        EXPECT_EQ(DrawnAsDocked(entry), c.drawnAsDocked);
+    }
+}
+
 }  // namespace
