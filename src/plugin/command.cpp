@@ -87,6 +87,16 @@ bool VerbAddressesIcon(Verb verb) {
 
 bool VerbSkipsIndexCheck(Verb verb) { return verb == Verb::kAlphaLevel; }
 
+bool VerbMaySaveChange(Verb verb) {
+    switch (verb) {
+        case Verb::kNone:
+        case Verb::kAbout:
+        case Verb::kCdromOpen:
+        case Verb::kRc: return false;
+        default: return true;
+    }
+}
+
 ToggleTarget MatchToggleTarget(const char* word) {
     static const char* const names[] = {"OnTop", "Snap", "Trans", "Slit"};
     static const ToggleTarget targets[] = {ToggleTarget::kOnTop, ToggleTarget::kSnap,

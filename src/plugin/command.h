@@ -69,6 +69,11 @@ bool VerbAddressesIcon(Verb verb);
 // command passes without the index check.
 bool VerbSkipsIndexCheck(Verb verb);
 
+// False for the verbs that change nothing the settings file holds (the About
+// box, an eject, the "RC" verbs, which read or write the file themselves), so
+// that the autosave runs after every other one.
+bool VerbMaySaveChange(Verb verb);
+
 // Word arguments, matched against the whole word or rest, ignoring case.
 enum class ToggleTarget { kNone, kOnTop, kSnap, kTrans, kSlit };
 enum class SetTarget { kNone, kCmd, kIco, kPath };

@@ -14,7 +14,6 @@
 #include "icons/icon_set_win.h"
 #include "icons/placement_win.h"
 #include "icons/settings_win.h"
-#include "plugin/autosave.h"
 #include "plugin/autosave_win.h"
 #include "plugin/broadcast_parse.h"
 #include "plugin/command.h"
