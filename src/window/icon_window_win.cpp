@@ -14,7 +14,7 @@
 #include "state/plugin_state.h"
 #include "window/hover_win.h"
 #include "window/icon_drop_win.h"
-#include "window/launch.h"
+#include "window/launch_win.h"
 #include "window/picture_cache_win.h"
 #include "window/render_win.h"
 #include "window/snapping.h"
@@ -186,28 +186,6 @@ PluginPlacementScope::PluginPlacementScope(HWND window, bool keepsResult)
 }
 
 PluginPlacementScope::~PluginPlacementScope() { g_placedWindow = previous_; }
-
-void LaunchIcon(unsigned index) {
-    if (index >= g_icons.size()) return;
-    const IconEntry& entry = g_icons[index];
-    if (IsBroadcastCommand(entry.cmd)) {
-        // The broadcast may delete icons or read the settings again while the
-        // shell still reads the text, so it travels in a copy of its own.
-        char command[sizeof(IconEntry::cmd)];
-        CopyText(command, entry.cmd);
-        SendMessageA(g_plugin.hostWindow, HOST_BROADCAST, 0, reinterpret_cast<LPARAM>(command));
-        return;
-    }
-    // The shell's launcher may pump messages (DDE, COM) that change the set, so
-    // it too is given copies.
-    char file[sizeof(IconEntry::cmd)];
-    char arguments[sizeof(IconEntry::arguments)];
-    char directory[sizeof(IconEntry::workingdir)];
-    CopyText(file, entry.cmd);
-    CopyText(arguments, entry.arguments);
-    LaunchDirectoryOf(entry.cmd, entry.workingdir, directory);
-    KVExecute(nullptr, "", file, arguments, directory, 1, true);
-}
 
 ScreenRect IconScreenRect(const IconEntry& entry, const ScreenRect& screen) {
     // A docked window is a child of the slit, which places it.

@@ -27,10 +27,6 @@ constexpr UINT kMediaAnswerMessage = WM_APP + 0x60;
 // went); the answer comes as a kMediaAnswerMessage.
 void RefreshDriveMedia(unsigned index);
 
-// Runs the command of the icon at a valid index: a broadcast to the shell for
-// "@" commands, otherwise the shell's launcher.
-void LaunchIcon(unsigned index);
-
 // The screen rectangle an icon's window covers on a screen of that extent,
 // from the position and size the plugin holds for it (its shown place);
 // snapping reads every icon's rectangle through this.

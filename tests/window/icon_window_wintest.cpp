@@ -15,6 +15,7 @@
 #include "support/plugin_fixture.h"
 #include "support/win_test_helpers_win.h"
 #include "window/icon_window_win.h"
+#include "window/launch_win.h"
 
 namespace {
 
