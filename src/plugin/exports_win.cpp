@@ -19,6 +19,7 @@
 #include "window/caption_win.h"
 #include "window/icon_window_win.h"
 #include "window/picture_cache_win.h"
+#include "window/render_win.h"
 #include "window/tooltip_win.h"
 
 namespace {
@@ -52,6 +53,7 @@ void ResetPluginRecords() {
     g_styleReads = 0;
     ReleasePictureCache();
     ReleaseCaptionFonts();
+    ReleaseWindowSurfaces();
     ForgetIconMenu();
     g_startCompleted = false;
 }
@@ -116,6 +118,7 @@ void StopPlugin() {
     DestroyIconTooltip();
     ReleasePictureCache();
     ReleaseCaptionFonts();
+    ReleaseWindowSurfaces();
     Gdiplus::GdiplusShutdown(g_plugin.gdiplusToken);
     g_plugin.gdiplusToken = 0;
     UnregisterClassA(kControllerClassName, g_plugin.instance);

@@ -101,6 +101,7 @@ LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == WM_DESTROY) {
         ForgetHover(window);
         ForgetPicture(window);
+        ForgetWindowSurface(window);
         CancelMediaChecks(window);
     }
     const int found = FindIconIndex(window);

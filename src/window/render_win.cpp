@@ -3,7 +3,9 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/fixed_text.h"
@@ -365,6 +367,83 @@ BOOL PresentCanvas(HWND window, GpBitmap* canvas, int x, int y, bool slitMode,
                                0xFF00FF, &blend, ULW_ALPHA);
 }
 
+namespace {
+
+// A window's memory DC with a DIB section of its edge selected, kept from
+// paint to paint. Members go in reverse: the selection is undone before the
+// bitmap and the DC are freed.
+struct WindowSurface {
+    int edge = 0;
+    void* bits = nullptr;
+    MemoryDc dc;
+    GdiBitmap bitmap;
+    std::unique_ptr<SelectedObject> selection;
+};
+
+std::unordered_map<HWND, std::unique_ptr<WindowSurface>> g_surfaces;
+
+// Null when the system cannot make one of this edge.
+WindowSurface* SurfaceFor(HWND window, int edge) {
+    auto& kept = g_surfaces[window];
+    if (kept && kept->edge == edge) return kept.get();
+    kept.reset();
+    auto made = std::make_unique<WindowSurface>();
+    made->edge = edge;
+    made->dc.Reset(CreateCompatibleDC(nullptr));
+    if (!made->dc) return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = edge;
+    info.bmiHeader.biHeight = -edge;  // rows from the top, as GDI+ gives them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    made->bitmap.Reset(CreateDIBSection(made->dc.Get(), &info, DIB_RGB_COLORS, &made->bits, nullptr, 0));
+    if (!made->bitmap || !made->bits) return nullptr;
+    made->selection = std::make_unique<SelectedObject>(made->dc.Get(), made->bitmap.Get());
+    kept = std::move(made);
+    return kept.get();
+}
+
+// The layered update from the window's kept surface: the canvas goes into
+// its DIB section premultiplied, as the update takes it, in one conversion.
+// False when it could not be made; the caller presents the canvas as usual.
+bool PresentOnSurface(HWND window, GpBitmap* canvas, int edge, int x, int y, BYTE constantAlpha) {
+    WindowSurface* surface = SurfaceFor(window, edge);
+    if (!surface) {
+        g_surfaces.erase(window);
+        return false;
+    }
+    BitmapData data{};
+    data.Width = static_cast<UINT>(edge);
+    data.Height = static_cast<UINT>(edge);
+    data.Stride = edge * 4;
+    data.PixelFormat = PixelFormat32bppPARGB;
+    data.Scan0 = surface->bits;
+    const GpRect area(0, 0, edge, edge);
+    if (GdipBitmapLockBits(canvas, &area, ImageLockModeRead | ImageLockModeUserInputBuf,
+                           PixelFormat32bppPARGB, &data) != Ok) {
+        return false;
+    }
+    GdipBitmapUnlockBits(canvas, &data);
+    POINT destination{x, y};
+    POINT origin{0, 0};
+    SIZE size{edge, edge};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
+    return UpdateLayeredWindow(window, nullptr, &destination, &size, surface->dc.Get(), &origin, 0,
+                               &blend, ULW_ALPHA) != FALSE;
+}
+
+}  // namespace
+
+void ForgetWindowSurface(HWND window) { g_surfaces.erase(window); }
+
+void ReleaseWindowSurfaces() {
+    std::unordered_map<HWND, std::unique_ptr<WindowSurface>>().swap(g_surfaces);
+}
+
+std::size_t KeptWindowSurfaces() { return g_surfaces.size(); }
+
 void PaintIcon(HWND window, const IconEntry& entry) {
     const int edge = IconWindowEdge(entry.size, g_style);
     GdipBitmap canvas;
@@ -385,5 +464,7 @@ void PaintIcon(HWND window, const IconEntry& entry) {
     if (DrawnAsDocked(entry)) PresentCanvas(window, canvas.Get(), place.x, place.y, true);
     const BYTE constantAlpha = PresentedConstantAlpha(g_settings.transparencyEnabled != 0,
                                                       g_settings.transparencyLevel, IsDocked(entry));
-    PresentCanvas(window, canvas.Get(), place.x, place.y, false, constantAlpha);
+    if (entry.inSlit || !PresentOnSurface(window, canvas.Get(), edge, place.x, place.y, constantAlpha)) {
+        PresentCanvas(window, canvas.Get(), place.x, place.y, false, constantAlpha);
+    }
 }

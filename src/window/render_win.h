@@ -6,11 +6,20 @@
 
 #include <gdiplus.h>
 
+#include <cstddef>
+
 #include "icons/icon_geometry.h"
 #include "state/icon_entry.h"
 
-// Paints the window for its entry; calls BeginPaint and EndPaint itself.
+// Paints the window for its entry; calls BeginPaint and EndPaint itself. An
+// icon on the desktop is updated from a memory DC and a DIB section kept for
+// its window.
 void PaintIcon(HWND window, const IconEntry& entry);
+
+// Frees what is kept to present one window (it is destroyed) or all.
+void ForgetWindowSurface(HWND window);
+void ReleaseWindowSurfaces();
+std::size_t KeptWindowSurfaces();
 
 // How the picture of a paint reached the canvas.
 enum class PictureRoute {

@@ -12,7 +12,9 @@
 #include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "support/render_support.h"
+#include "common/win32_guards_win.h"
 #include "support/styled_fixture.h"
+#include "window/icon_window_win.h"
 #include "window/render_win.h"
 
 namespace {
@@ -359,6 +361,45 @@ TEST_F(PresentTest, LayeredUpdatePutsTheCanvasOnTheScreen) {
     EXPECT_COLOR(screen.At(18, 18) | 0xFF000000u, kRed, 3);
     EXPECT_COLOR(screen.At(0, 18) | 0xFF000000u, kBorder, 3);
     EXPECT_COLOR(screen.At(1, 1) | 0xFF000000u, kPlateStart, 3);
+}
+
+TEST_F(PresentTest, AKeptSurfacePresentsWhatABitmapMadeForThePaintPresents) {
+    // Translucent, so that the alpha the update is given is premultiplied.
+    WritePng(folder.File("half.png"), Solid(32, 32, 0x80FF0000u));
+    UsePicture("half.png");
+    entry->transBack = 1;
+    UseStyle("Flat Solid");
+    const HWND window = Create();
+    EXPECT_EQ(KeptWindowSurfaces(), 1u);
+    const RECT area{200, 150, 236, 186};
+    PaintIcon(window, g_icons.back());
+    const Pixels viaSurface = ReadScreen(area);
+    ASSERT_NE(viaSurface.At(18, 18) & 0xFFFFFFu, 0u);
+
+    GdipBitmap canvas;
+    Gdiplus::DllExports::GdipCreateBitmapFromScan0(36, 36, 0, PixelFormat32bppARGB, nullptr,
+                                                   canvas.Put());
+    {
+        GdipGraphics graphics;
+        Gdiplus::DllExports::GdipGetImageGraphicsContext(canvas.Get(), graphics.Put());
+        DrawIconLayers(graphics.Get(), g_icons.back(), RECT{0, 0, 36, 36});
+    }
+    // A transparent canvas first, so that the comparison sees the second
+    // present land.
+    GdipBitmap blank;
+    Gdiplus::DllExports::GdipCreateBitmapFromScan0(36, 36, 0, PixelFormat32bppARGB, nullptr,
+                                                   blank.Put());
+    ASSERT_TRUE(PresentCanvas(window, blank.Get(), 200, 150, false));
+    ASSERT_TRUE(PumpUntil([&] { return ReadScreen(area).argb != viaSurface.argb; }));
+    ASSERT_TRUE(PresentCanvas(window, canvas.Get(), 200, 150, false));
+    EXPECT_TRUE(PumpUntil([&] { return ReadScreen(area).argb == viaSurface.argb; }));
+
+    // A new edge gets a surface of its own, and the surface goes with its window.
+    g_icons.back().size = 40;
+    PaintIcon(window, g_icons.back());
+    EXPECT_EQ(KeptWindowSurfaces(), 1u);
+    DeleteIcon(static_cast<unsigned>(g_icons.size() - 1));
+    EXPECT_EQ(KeptWindowSurfaces(), 0u);
 }
 
 TEST_F(PresentTest, SlitIconLosesTheLayeredStyleEvenWithoutASlit) {
