@@ -69,6 +69,7 @@ constexpr WaitVerb kWaitVerbs[] = {
     {"waitnowindow", ScriptVerb::kWaitNoWindow, "TEXT "},
     {"waiticons", ScriptVerb::kWaitIcons, "N "},
     {"waitplace", ScriptVerb::kWaitPlace, "N X Y "},
+    {"waitname", ScriptVerb::kWaitName, "N TEXT "},
     {"waitkey", ScriptVerb::kWaitKey, "KEY down|up "},
     {"waitstamp", ScriptVerb::kWaitStamp, "FILE "},
     {"waitpaints", ScriptVerb::kWaitPaints, "N "},
@@ -133,6 +134,15 @@ ScriptCommand ParseConditionWait(ScriptVerb verb, const std::string& name,
             return integers(1) && command.numbers[0] >= 0 ? command : bad;
         case ScriptVerb::kWaitPlace:
             return integers(3) && command.numbers[0] >= 1 ? command : bad;
+        case ScriptVerb::kWaitName: {
+            if (arguments.size() < 2 || !ReadInteger(arguments[0], &command.numbers[0]) ||
+                command.numbers[0] < 1)
+                return bad;
+            for (std::size_t i = 1; i < arguments.size(); ++i) {
+                command.text += (i > 1 ? " " : "") + arguments[i];
+            }
+            return command;
+        }
         case ScriptVerb::kWaitKey: {
             if (arguments.size() != 2) return bad;
             command.virtualKey = VirtualKeyNamed(arguments[0]);
@@ -217,6 +227,7 @@ ScriptCommand ParseScriptLine(const std::string& line) {
     };
     static const BareVerb kBareVerbs[] = {
         {"reconfigure", ScriptVerb::kReconfigure}, {"list", ScriptVerb::kList},
+        {"names", ScriptVerb::kNames},
         {"stay", ScriptVerb::kStay},               {"quit", ScriptVerb::kQuit},
         {"memory", ScriptVerb::kMemory},           {"wakeups", ScriptVerb::kWakeups},
     };

@@ -8,6 +8,7 @@
 //                         (or a parent) accepts files; paths split at "|"
 //   style FILE            switch the style, then reconfigure
 //   list                  the plugin's icon windows, in creation order
+//   names                 the window text of each window "list" shows
 //   screenshot FILE.png   the whole screen as PNG
 //   wait MS               let the shell run for MS milliseconds
 //   waitmenu MS           let the shell run until a popup menu shows, at most MS
@@ -19,6 +20,8 @@
 //   waiticons N MS        ... until "list" would give N visible windows
 //   waitplace N X Y MS    ... until the Nth window of "list" (from 1) has its
 //                         top left corner at X Y
+//   waitname N TEXT MS    ... until the Nth window of "list" has the window
+//                         text TEXT
 //   waitkey KEY down|up MS ... until the system's key state (GetAsyncKeyState)
 //                         shows KEY so
 //   stamp FILE            remember FILE's stamp (exists, size, write time and
@@ -63,6 +66,7 @@ enum class ScriptVerb {
     kDropOn,
     kStyle,
     kList,
+    kNames,
     kScreenshot,
     kWait,
     kWaitMenu,
@@ -71,6 +75,7 @@ enum class ScriptVerb {
     kWaitNoWindow,
     kWaitIcons,
     kWaitPlace,
+    kWaitName,
     kWaitKey,
     kStamp,
     kWaitStamp,
@@ -94,10 +99,10 @@ enum class Press { kDown, kUp, kBoth };
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::kSkip;
     // broadcast, drop, dropon (its paths), style, screenshot, type, echo,
-    // waitwindow, waitnowindow, stamp, waitstamp
+    // waitwindow, waitnowindow, stamp, waitstamp, waitname
     std::string text;
     // wait: ms; mouse move, dropon: x y; drag: x1 y1 x2 y2; waiticons: n;
-    // waitplace: n x y; waitpaints: n; waitpixel: x y tolerance
+    // waitplace: n x y; waitname: n; waitpaints: n; waitpixel: x y tolerance
     int numbers[4] = {};
     int budgetMs = 0;               // every wait*
     unsigned virtualKey = 0;        // key, waitkey

@@ -258,6 +258,21 @@ void ListPluginWindows() {
     for (const std::string& line : lines) WriteOutputLine(line);
 }
 
+std::string WindowText(HWND window) {
+    char text[4096] = {};
+    GetWindowTextA(window, text, static_cast<int>(sizeof text));
+    text[sizeof text - 1] = '\0';
+    return text;
+}
+
+void ListWindowNames() {
+    const std::vector<HWND> windows = ListedWindows();
+    WriteOutputLine("names " + std::to_string(windows.size()));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        WriteOutputLine("name " + std::to_string(i + 1) + " " + WindowText(windows[i]));
+    }
+}
+
 void SendKey(unsigned virtualKey, bool up) {
     INPUT input = {};
     input.type = INPUT_KEYBOARD;
@@ -442,6 +457,11 @@ bool ConditionHolds(const ScriptCommand& command) {
             return index < windows.size() && GetWindowRect(windows[index], &rect) &&
                    rect.left == command.numbers[1] && rect.top == command.numbers[2];
         }
+        case ScriptVerb::kWaitName: {
+            const std::vector<HWND> windows = ListedWindows();
+            const std::size_t index = static_cast<std::size_t>(command.numbers[0]) - 1;
+            return index < windows.size() && WindowText(windows[index]) == command.text;
+        }
         case ScriptVerb::kWaitKey: {
             const bool down = (GetAsyncKeyState(static_cast<int>(command.virtualKey)) & 0x8000) != 0;
             return down == (command.press == Press::kDown);
@@ -479,6 +499,8 @@ std::string WhatDidNotHappen(const ScriptCommand& command) {
         case ScriptVerb::kWaitPlace:
             return "icon " + std::to_string(command.numbers[0]) + " never at " +
                    std::to_string(command.numbers[1]) + " " + std::to_string(command.numbers[2]);
+        case ScriptVerb::kWaitName:
+            return "icon " + std::to_string(command.numbers[0]) + " never named \"" + command.text + "\"";
         case ScriptVerb::kWaitKey:
             return "key " + std::to_string(command.virtualKey) + " never " +
                    (command.press == Press::kDown ? "down" : "up");
@@ -591,6 +613,9 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
         case ScriptVerb::kList:
             ListPluginWindows();
             return 0;
+        case ScriptVerb::kNames:
+            ListWindowNames();
+            return 0;
         case ScriptVerb::kScreenshot:
             if (SaveScreenPng(command.text.c_str())) {
                 WriteOutputLine("screenshot " + command.text);
@@ -607,6 +632,7 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
         case ScriptVerb::kWaitNoWindow:
         case ScriptVerb::kWaitIcons:
         case ScriptVerb::kWaitPlace:
+        case ScriptVerb::kWaitName:
         case ScriptVerb::kWaitKey:
         case ScriptVerb::kWaitStamp:
         case ScriptVerb::kWaitPaints:

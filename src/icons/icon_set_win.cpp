@@ -149,6 +149,7 @@ bool CreateIconWindow(const IconEntry& filled) {
     // set, so the style is applied from the entry as it was appended.
     if (g_plugin.layeredSupported) ApplyIconWindowStyle(entry);
     UpdateDropAcceptance(entry);
+    ShowIconName(entry);
     // A new icon never takes the focus from what the user is typing into.
     ShowWindow(window, SW_SHOWNOACTIVATE);
     InvalidateRect(window, nullptr, TRUE);
@@ -217,7 +218,7 @@ bool UpdateIconInPlace(unsigned index, const IconEntry& filled) {
     }
     if (g_plugin.layeredSupported) ApplyIconWindowStyle(entry);
     UpdateDropAcceptance(entry);
-    InvalidateRect(window, nullptr, TRUE);
+    RepaintIcon(entry);
     return true;
 }
 

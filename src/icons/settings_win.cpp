@@ -15,6 +15,7 @@
 #include "icons/placement_win.h"
 #include "icons/settings_files.h"
 #include "icons/settings_format.h"
+#include "icons/settings_history_win.h"
 #include "icons/settings_read.h"
 #include "state/plugin_state.h"
 
@@ -381,12 +382,13 @@ bool SaveSettings() { return WriteSettingsFile(SettingsFileBytes()); }
 bool WriteSettingsFile(std::string_view bytes) {
     // The file as it is: written over whatever it holds, and kept as the backup.
     const FileObservation now = ObserveFile(g_settings.settingsPath);
-    return WriteSettingsFileChecked(bytes, now, now.condition == FileCondition::kHoldsSettings).outcome ==
-           WriteOutcome::kWritten;
+    return WriteSettingsFileChecked(bytes, now, now.condition == FileCondition::kHoldsSettings,
+                                    ReplacedVersion::kKeep)
+               .outcome == WriteOutcome::kWritten;
 }
 
 WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservation& expected,
-                                     bool replaceBackup) {
+                                     bool replaceBackup, ReplacedVersion replaced) {
     WriteResult result{WriteOutcome::kFailed, ERROR_SUCCESS, Missing()};
     const char* path = g_settings.settingsPath;
     const std::wstring target = path[0] ? WideFullPath(path) : std::wstring();
@@ -422,10 +424,17 @@ WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservati
         result.outcome = WriteOutcome::kEditedMeanwhile;
         return result;
     }
+    // The version being replaced joins the history when it holds settings and
+    // the new bytes differ from it; the save goes on whether or not it could.
+    const bool keepVersion = replaced == ReplacedVersion::kKeep &&
+                             expected.condition == FileCondition::kHoldsSettings &&
+                             !(expected.digest == DigestOf(bytes));
+    const std::wstring version = keepVersion ? KeepFileAsVersion(target) : std::wstring();
     if (!MoveOnto(finished, target)) {
         result.error = GetLastError();
         DeleteFileW(finished.c_str());
         if (backupCopied) DeleteFileW(backupCopy.c_str());
+        ForgetVersion(version);
         return result;
     }
     if (backupCopied && !MoveOnto(backupCopy, WithSuffix(target, kBackupSuffix))) {
@@ -467,6 +476,12 @@ std::wstring SettingsFolder() {
     folder.resize(slash + 1);
     return folder;
 }
+
+std::wstring SettingsFileWidePath() {
+    return g_settings.settingsPath[0] ? WideFullPath(g_settings.settingsPath) : std::wstring();
+}
+
+void RememberIconsAsBytes(std::string_view bytes) { g_lastBlocks = DigestBlocks(bytes); }
 
 FileObservation ObserveFile(const char* path) {
     return ObserveWideFile(path && path[0] ? WideFullPath(path) : std::wstring());

@@ -63,11 +63,27 @@ struct WriteResult {
     FileObservation written;  // with kWritten
 };
 
+// Whether the file a save replaces joins the history: kept unless it is kept
+// there already (the version an undo or redo put in place) or the save writes
+// the very bytes it holds.
+enum class ReplacedVersion { kKeep, kKeptAlready, kSame };
+
 // A save that replaces the file only while it still holds what expected
 // describes: checked once the new bytes are flushed beside it, right before the
-// move. replaceBackup: the file being replaced becomes the backup.
+// move. replaceBackup: the file being replaced becomes the backup. A file that
+// holds settings and differs from the new bytes is kept in the history first
+// unless replaced says it is kept already; a failure to keep it does not stop
+// the save.
 WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservation& expected,
-                                     bool replaceBackup);
+                                     bool replaceBackup, ReplacedVersion replaced);
+
+// The settings file as a full wide path with the long-path prefix, as saves
+// name it; "" when the plugin has no name for the file.
+std::wstring SettingsFileWidePath();
+
+// The icons hold what these bytes hold: the next ReloadSettings with
+// iconsAsLastRead reads again only the icons whose lines differ from them.
+void RememberIconsAsBytes(std::string_view bytes);
 
 // Keeps bytes beside the settings file as "<path>.conflict", whole or not at all.
 bool WriteConflictFile(std::string_view bytes);

@@ -7,6 +7,8 @@
 #include "common/fixed_text.h"
 
 #include "host/host_api.h"
+#include "icons/settings_history_win.h"
+#include "icons/settings_win.h"
 #include "menu/menu_tree.h"
 #include "state/plugin_state.h"
 
@@ -61,6 +63,9 @@ MenuInputs InputsFor(const IconEntry& entry, unsigned index) {
     inputs.transparencyEnabled = g_settings.transparencyEnabled != 0;
     inputs.transparencyLevel = g_settings.transparencyLevel;
     inputs.driveType = IsDriveRoot(entry.cmd) ? GetDriveTypeA(entry.cmd) : DRIVE_UNKNOWN;
+    const std::wstring settingsFile = SettingsFileWidePath();
+    inputs.undoAvailable = UndoAvailable(settingsFile);
+    inputs.redoAvailable = RedoAvailable(settingsFile);
     return inputs;
 }
 

@@ -219,6 +219,8 @@ MenuNode GlobalSettingsMenu(bool docked, const MenuInputs& inputs) {
         }
         items.push_back(Separator());
     }
+    if (inputs.undoAvailable) items.push_back(Item("Undo Last Change", "@Quillet Undo", false));
+    if (inputs.redoAvailable) items.push_back(Item("Redo", "@Quillet Redo", false));
     items.push_back(Item("Read Settings", "@Quillet RC Read", false));
     items.push_back(Item("Save Settings", "@Quillet RC Write", false));
     items.push_back(Item("Edit Settings", "@Quillet RC Edit", false));

@@ -32,6 +32,10 @@ struct MenuInputs {
     // What GetDriveTypeA answers for the icon's command; only looked at when
     // the command is a drive root.
     unsigned driveType = 0;
+    // The settings file's history has a version to go back to, or to go
+    // forward to again after an undo.
+    bool undoAvailable = false;
+    bool redoAvailable = false;
 };
 
 // Drive types as GetDriveTypeA reports them.

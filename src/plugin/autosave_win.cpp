@@ -6,6 +6,7 @@
 
 #include "common/folder_watch_win.h"
 #include "icons/icon_set_win.h"
+#include "icons/settings_history_win.h"
 #include "icons/settings_sync.h"
 #include "state/plugin_state.h"
 #include "window/icon_window_win.h"
@@ -120,32 +121,78 @@ void KeepConflict(std::string_view bytes) {
     if (WriteConflictFile(bytes)) ++g_counts.conflicts;
 }
 
+bool HoldsKnownBytes(const FileObservation& file) {
+    return file.condition == FileCondition::kHoldsSettings &&
+           g_sync.known.condition == FileCondition::kHoldsSettings && file.digest == g_sync.known.digest;
+}
+
+// Whether the file being replaced may become the backup: it loaded with an
+// icon or the plugin wrote it.
+bool ReplacedMayBecomeBackup(const FileObservation& file) {
+    return file.condition == FileCondition::kHoldsSettings &&
+           (g_sync.known.holdsIcons || g_sync.knownWrittenByPlugin);
+}
+
+// A save of a new change: while the file still holds the version an undo or
+// redo put in place, that version is kept already and the redo steps go once
+// the save is through; when it holds anything else, the position was left
+// behind by a change the plugin did not make, and the steps go first.
+ReplacedVersion PrepareHistoryForChange(const FileObservation& replaced, std::string_view bytes) {
+    const HistoryPosition& position = CurrentHistoryPosition();
+    if (!position.inHistory) return ReplacedVersion::kKeep;
+    // The same bytes again (the save at unload after an undo) are no change.
+    if (replaced.condition == FileCondition::kHoldsSettings && replaced.digest == DigestOf(bytes)) {
+        return ReplacedVersion::kSame;
+    }
+    if (ReplacedIsKept(position, replaced.condition, replaced.digest)) return ReplacedVersion::kKeptAlready;
+    DropRedoSteps(SettingsFileWidePath());
+    return ReplacedVersion::kKeep;
+}
+
+void ReportSaveFailure(DWORD error) {
+    ++g_counts.failures;
+    ReportOnce(Failure::kSave, g_settings.settingsPath[0]
+                                   ? std::string("Quillet could not save its icons to\r\n") +
+                                         g_settings.settingsPath + "\r\n\r\n" + SystemReason(error) +
+                                         "\r\n\r\nIt tries again while the shell runs."
+                                   : NoNameText());
+}
+
 // Carries a write out; a failure is tried again later, an edit found right
 // before the move is left for the looks to load.
 void Write(std::string_view bytes, const FileObservation& expected, bool replaceBackup) {
-    const WriteResult result = WriteSettingsFileChecked(bytes, expected, replaceBackup);
+    const ReplacedVersion replaced = PrepareHistoryForChange(expected, bytes);
+    const WriteResult result = WriteSettingsFileChecked(bytes, expected, replaceBackup, replaced);
     switch (result.outcome) {
         case WriteOutcome::kWritten:
             NoteWritten(g_sync, result.written);
             g_ownBytes = DigestOf(bytes);
             g_retryMs = kFirstRetryMs;
             ++g_counts.saves;
+            if (replaced == ReplacedVersion::kKeptAlready) DropRedoSteps(SettingsFileWidePath());
             return;
         case WriteOutcome::kEditedMeanwhile:
             g_sync.editSeen = true;
             ArmNextLook();
             return;
         case WriteOutcome::kFailed:
-            ++g_counts.failures;
-            ReportOnce(Failure::kSave, g_settings.settingsPath[0]
-                                           ? std::string("Quillet could not save its icons to\r\n") +
-                                                 g_settings.settingsPath + "\r\n\r\n" +
-                                                 SystemReason(result.error) +
-                                                 "\r\n\r\nIt tries again while the shell runs."
-                                           : NoNameText());
+            ReportSaveFailure(result.error);
             RestartAutosave(g_retryMs);
             g_retryMs = std::min<UINT>(g_retryMs * 2, kLongestRetryMs);
             return;
+    }
+}
+
+// An edit on disk is about to be loaded over what the plugin holds: what the
+// user saw stays in the history (unless it is the version the file held), and
+// the redo steps go, since the edit is a new change.
+void KeepWhatTheEditReplaces(std::string_view ownBytes) {
+    const std::wstring target = SettingsFileWidePath();
+    const bool kept = ReplacedIsKept(CurrentHistoryPosition(), FileCondition::kHoldsSettings,
+                                     DigestOf(ownBytes));
+    DropRedoSteps(target);
+    if (!kept && LookAtSettingsBytes(ownBytes.data(), ownBytes.size()).holdsSettings) {
+        KeepBytesAsVersion(target, ownBytes);
     }
 }
 
@@ -166,11 +213,15 @@ void Carry(const SyncDecision& decision, const FileObservation& file, std::strin
             return;
         case SyncAction::kKeepConflictThenLoad:
             KeepConflict(bytes);
+            KeepWhatTheEditReplaces(bytes);
             Reload(LoadKind::kChangedIcons, false);
             return;
-        case SyncAction::kLoad:
-            Reload(LoadKind::kChangedIcons, !Pending(bytes));
+        case SyncAction::kLoad: {
+            const bool asLastRead = !Pending(bytes);
+            KeepWhatTheEditReplaces(bytes);
+            Reload(LoadKind::kChangedIcons, asLastRead);
             return;
+        }
     }
 }
 
@@ -248,6 +299,7 @@ void StartSettingsWatch(const LoadedFile& loaded) {
     g_waitingReport.clear();
     if (!g_settings.settingsPath[0]) ReportOnce(Failure::kNoName, NoNameText());
     g_sync = StartedState(loaded.file, loaded.source);
+    ResetHistoryPosition();
     g_ownBytes = DigestOf(SettingsFileBytes());
     g_retryMs = kFirstRetryMs;
     g_lookArmed = false;
@@ -314,11 +366,56 @@ void WriteSettingsNow() {
     // has not read become the backup rather than be lost.
     const bool unread = file.condition == FileCondition::kHoldsSettings &&
                         !(file.digest == g_sync.known.digest);
-    const bool replaceBackup =
-        file.condition == FileCondition::kHoldsSettings &&
-        (unread || g_sync.known.holdsIcons || g_sync.knownWrittenByPlugin);
+    const bool replaceBackup = unread || ReplacedMayBecomeBackup(file);
     Write(bytes, file, replaceBackup);
 }
+
+bool StepThroughHistory(StepDirection direction) {
+    const std::wstring target = SettingsFileWidePath();
+    if (!HistoryUsable(target) || g_sync.editSeen) return false;
+    FileObservation file = ObserveFile(g_settings.settingsPath);
+    // An edit on disk the plugin has not read is loaded by the looks first.
+    if (!HoldsKnownBytes(file)) return false;
+    // A change not saved yet is the last change: it reaches the file first.
+    const std::string_view pending = SettingsFileBytes();
+    if (Pending(pending)) {
+        CancelAutosave();
+        Write(pending, file, ReplacedMayBecomeBackup(file));
+        if (Pending(SettingsFileBytes())) return false;
+        file = ObserveFile(g_settings.settingsPath);
+        if (!HoldsKnownBytes(file)) return false;
+    }
+    if (CurrentHistoryPosition().inHistory &&
+        !ReplacedIsKept(CurrentHistoryPosition(), file.condition, file.digest)) {
+        DropRedoSteps(target);
+    }
+    HistoryStep step;
+    if (!ReadHistoryStep(target, direction, file.digest, step)) return false;
+    const std::string before(SettingsFileBytes());
+    const ReplacedVersion replaced = ReplacedIsKept(CurrentHistoryPosition(), file.condition, file.digest)
+                                         ? ReplacedVersion::kKeptAlready
+                                         : ReplacedVersion::kKeep;
+    CancelAutosave();
+    const WriteResult result =
+        WriteSettingsFileChecked(step.bytes, file, ReplacedMayBecomeBackup(file), replaced);
+    switch (result.outcome) {
+        case WriteOutcome::kWritten: break;
+        case WriteOutcome::kEditedMeanwhile: g_sync.editSeen = true; return false;
+        case WriteOutcome::kFailed: ReportSaveFailure(result.error); return false;
+    }
+    NoteWritten(g_sync, result.written);
+    ++g_counts.saves;
+    MoveHistoryPosition(step);
+    // The version is loaded as a hand edit would be: only the icons whose
+    // lines differ from what the icons held are read again.
+    RememberIconsAsBytes(before);
+    Reload(LoadKind::kChangedIcons, true);
+    return true;
+}
+
+bool UndoLastChange() { return StepThroughHistory(StepDirection::kUndo); }
+
+bool RedoChange() { return StepThroughHistory(StepDirection::kRedo); }
 
 void ReloadSettingsNow() { Reload(LoadKind::kEveryIcon, false); }
 

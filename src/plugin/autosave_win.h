@@ -54,6 +54,15 @@ void SavePendingChanges();
 // becomes the backup.
 void WriteSettingsNow();
 
+// "Undo": the version before the one the file holds is put in place through
+// the checked write and loaded as a hand edit is, changing only the icons that
+// differ; a change not saved yet is saved first, so that it is the one taken
+// back. "Redo" walks forward again until a new change drops the steps. False
+// when nothing was put in place (no step, no usable history, an edit on disk
+// not read yet, a failed write).
+bool UndoLastChange();
+bool RedoChange();
+
 // "RC Read": every icon rebuilt from the file. (A hand edit seen on disk
 // changes only the icons it changes.)
 void ReloadSettingsNow();

@@ -48,6 +48,8 @@ constexpr VerbName kVerbs[] = {
     {"Clear", Verb::kClear, true},
     {"RC", Verb::kRc, false},
     {"SnapIcons", Verb::kSnapIcons, false},
+    {"Undo", Verb::kUndo, false},
+    {"Redo", Verb::kRedo, false},
 };
 
 template <typename Target, std::size_t Count>
@@ -92,7 +94,9 @@ bool VerbMaySaveChange(Verb verb) {
         case Verb::kNone:
         case Verb::kAbout:
         case Verb::kCdromOpen:
-        case Verb::kRc: return false;
+        case Verb::kRc:
+        case Verb::kUndo:
+        case Verb::kRedo: return false;
         default: return true;
     }
 }

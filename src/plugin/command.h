@@ -55,6 +55,8 @@ enum class Verb {
     kClear,
     kRc,
     kSnapIcons,
+    kUndo,
+    kRedo,
 };
 
 // The first verb whose name equals the whole word, ignoring case; kNone when
@@ -70,8 +72,8 @@ bool VerbAddressesIcon(Verb verb);
 bool VerbSkipsIndexCheck(Verb verb);
 
 // False for the verbs that change nothing the settings file holds (the About
-// box, an eject, the "RC" verbs, which read or write the file themselves), so
-// that the autosave runs after every other one.
+// box, an eject, the "RC" verbs and undo and redo, which read or write the
+// file themselves), so that the autosave runs after every other one.
 bool VerbMaySaveChange(Verb verb);
 
 // Word arguments, matched against the whole word or rest, ignoring case.

@@ -330,6 +330,8 @@ void RunVerb(Verb verb, unsigned index, const CommandWords& words) {
         case Verb::kClear: Clear(index, rest); break;
         case Verb::kRc: RunSettingsCommand(words.indexWord); break;
         case Verb::kSnapIcons: Flip(g_settings.snapIcons); break;
+        case Verb::kUndo: UndoLastChange(); break;
+        case Verb::kRedo: RedoChange(); break;
         case Verb::kNone: break;
     }
 }

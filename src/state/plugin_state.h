@@ -37,8 +37,16 @@ extern const char kIconClassName[];        // "Quillet"
 // Docked in the plugin's own slit (see IsDocked in icon_entry.h).
 inline bool IsDocked(const IconEntry& entry) { return IsDocked(entry, g_plugin.slitWindow != nullptr); }
 
-// Invalidates the whole window with erasing; the window repaints itself.
-inline void RepaintIcon(const IconEntry& entry) { InvalidateRect(entry.hwnd, nullptr, TRUE); }
+// Gives the icon's window its name (state/icon_name.h) as its window text,
+// when the text differs from it.
+void ShowIconName(const IconEntry& entry);
+
+// Invalidates the whole window with erasing; the window repaints itself. The
+// window's name follows whatever changed.
+inline void RepaintIcon(const IconEntry& entry) {
+    ShowIconName(entry);
+    InvalidateRect(entry.hwnd, nullptr, TRUE);
+}
 
 constexpr UINT_PTR kAutosaveTimer = 0x5153;  // one-shot, restarted by each change
 constexpr UINT kAutosaveDelayMs = 1000;

@@ -265,6 +265,53 @@ const MenuCase kMenuCases[] = {
      "  [ ] \"Read Settings\" @Quillet RC Read\n"
      "  [ ] \"Save Settings\" @Quillet RC Write\n"
      "  [ ] \"Edit Settings\" @Quillet RC Edit\n"},
+    {"undo and redo, each shown only when it has a step",
+     [](IconEntry&, MenuInputs& in) {
+         in.undoAvailable = true;
+         in.redoAvailable = true;
+     },
+     "Global Settings", 0,
+     "menu \"Global Settings\"\n"
+     "  [ ] \"New Icon\" @Quillet AddIcon\n"
+     "  [ ] \"Delete Icon\" @Quillet DelIcon 2\n"
+     "  ---\n"
+     "  [x] \"Snap Icons\" @Quillet SnapIcons\n"
+     "  [ ] \"Alpha Transparency\" @Quillet Alpha\n"
+     "  (#) \"Alpha Level\" @Quillet AlphaLevel = 60 in 10..100\n"
+     "  ---\n"
+     "  [ ] \"Undo Last Change\" @Quillet Undo\n"
+     "  [ ] \"Redo\" @Quillet Redo\n"
+     "  [ ] \"Read Settings\" @Quillet RC Read\n"
+     "  [ ] \"Save Settings\" @Quillet RC Write\n"
+     "  [ ] \"Edit Settings\" @Quillet RC Edit\n"},
+    {"undo alone, on a docked icon",
+     [](IconEntry& e, MenuInputs& in) {
+         e.inSlit = 1;
+         in.undoAvailable = true;
+     },
+     "Global Settings", 0,
+     "menu \"Global Settings\"\n"
+     "  [ ] \"New Icon\" @Quillet AddIcon\n"
+     "  [ ] \"Delete Icon\" @Quillet DelIcon 2\n"
+     "  ---\n"
+     "  [ ] \"Undo Last Change\" @Quillet Undo\n"
+     "  [ ] \"Read Settings\" @Quillet RC Read\n"
+     "  [ ] \"Save Settings\" @Quillet RC Write\n"
+     "  [ ] \"Edit Settings\" @Quillet RC Edit\n"},
+    {"redo alone, after undos walked back to the oldest",
+     [](IconEntry&, MenuInputs& in) { in.redoAvailable = true; }, "Global Settings", 0,
+     "menu \"Global Settings\"\n"
+     "  [ ] \"New Icon\" @Quillet AddIcon\n"
+     "  [ ] \"Delete Icon\" @Quillet DelIcon 2\n"
+     "  ---\n"
+     "  [x] \"Snap Icons\" @Quillet SnapIcons\n"
+     "  [ ] \"Alpha Transparency\" @Quillet Alpha\n"
+     "  (#) \"Alpha Level\" @Quillet AlphaLevel = 60 in 10..100\n"
+     "  ---\n"
+     "  [ ] \"Redo\" @Quillet Redo\n"
+     "  [ ] \"Read Settings\" @Quillet RC Read\n"
+     "  [ ] \"Save Settings\" @Quillet RC Write\n"
+     "  [ ] \"Edit Settings\" @Quillet RC Edit\n"},
     {"rotateFlip 0 checks None", [](IconEntry& e, MenuInputs&) { e.rotateFlip = 0; },
      "Image Effects/Rotate and Flip", 0,
      "menu \"Rotate and Flip\"\n"

@@ -61,6 +61,9 @@ TEST(MatchVerb, WholeWordIgnoringCase) {
         {"RnF", Verb::kRotateFlip},
         {"rc", Verb::kRc},
         {"SnapIcons", Verb::kSnapIcons},
+        {"Undo", Verb::kUndo},
+        {"redo", Verb::kRedo},
+        {"Undos", Verb::kNone},
         {"Alpha", Verb::kAlpha},
         {"alphalevel", Verb::kAlphaLevel},
         {"AlphaLevels", Verb::kNone},
@@ -79,7 +82,8 @@ TEST(MatchVerb, WholeWordIgnoringCase) {
 
 TEST(MatchVerb, OnlyTheVerbsWithoutAnIconAddressNone) {
     const Verb withoutIcon[] = {Verb::kAbout, Verb::kAlpha, Verb::kAlphaLevel, Verb::kAddIcon,
-                                Verb::kRc, Verb::kSnapIcons, Verb::kNone};
+                                Verb::kRc, Verb::kSnapIcons, Verb::kUndo, Verb::kRedo,
+                                Verb::kNone};
     for (Verb verb : withoutIcon) EXPECT_FALSE(VerbAddressesIcon(verb));
     const Verb withIcon[] = {Verb::kDelIcon, Verb::kSize, Verb::kToggle, Verb::kSet,
                              Verb::kCdromOpen, Verb::kCapColor, Verb::kClear, Verb::kCapSize};
@@ -96,7 +100,7 @@ TEST(MatchVerb, OnlyTheAlphaLevelSkipsTheIndexCheck) {
 }
 
 TEST(VerbMaySaveChange, OnlyVerbsThatChangeNothingStoredAreLeftOut) {
-    for (Verb verb : {Verb::kNone, Verb::kAbout, Verb::kCdromOpen, Verb::kRc}) {
+    for (Verb verb : {Verb::kNone, Verb::kAbout, Verb::kCdromOpen, Verb::kRc, Verb::kUndo, Verb::kRedo}) {
         EXPECT_FALSE(VerbMaySaveChange(verb)) << static_cast<int>(verb);
     }
     for (Verb verb : {Verb::kAlpha, Verb::kAddIcon, Verb::kDelIcon, Verb::kSize, Verb::kToggle,

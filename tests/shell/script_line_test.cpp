@@ -23,6 +23,7 @@ TEST(ParseScriptLine, ReadsEveryCommand) {
         {"style Z:\\tmp\\dark.style", ScriptVerb::kStyle, "Z:\\tmp\\dark.style", {}},
         {"list", ScriptVerb::kList, "", {}},
         {"LIST\r", ScriptVerb::kList, "", {}},
+        {"names", ScriptVerb::kNames, "", {}},
         {"screenshot shot.png", ScriptVerb::kScreenshot, "shot.png", {}},
         {"wait 250", ScriptVerb::kWait, "", {250}},
         {"type 48", ScriptVerb::kType, "48", {}},
@@ -94,6 +95,8 @@ TEST(ParseScriptLine, ReadsConditionWaitsWithTheirBudgetLast) {
         {"waitnowindow #32770 10\r", ScriptVerb::kWaitNoWindow, "#32770", {}, 10},
         {"waiticons 0 100", ScriptVerb::kWaitIcons, "", {0}, 100},
         {"waitplace 2 -5 40 900", ScriptVerb::kWaitPlace, "", {2, -5, 40}, 900},
+        {"waitname 3 Mail  box 900", ScriptVerb::kWaitName, "Mail box", {3}, 900},
+        {"waitname 1 @Quillet About 50", ScriptVerb::kWaitName, "@Quillet About", {1}, 50},
         {"stamp quillet.rc", ScriptVerb::kStamp, "quillet.rc", {}, 0},
         {"waitstamp Z:\\a b\\quillet.rc 8000", ScriptVerb::kWaitStamp, "Z:\\a b\\quillet.rc", {},
          8000},
@@ -138,6 +141,7 @@ TEST(ParseScriptLine, RejectsMalformedLinesWithAReason) {
         "waitpixel 1 2 12345 10", "waitpixel 1 2 1234567 10", "waitpixel 1 2 GG0000 10",
         "waitpixel 1 2 !! 10", "waitpixel 1 FF0000 10", "waitpixel 1 2 FF0000 -1 10",
         "waitpixel 1 2 FF0000 3 4 10", "waitpaints 10", "waitpaints -2 10",
+        "names all",      "waitname 1 10",  "waitname 0 a 10", "waitname x a 10", "waitname 1 a",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);

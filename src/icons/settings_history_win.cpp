@@ -1,0 +1,256 @@
+#include "icons/settings_history_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "common/win32_guards_win.h"
+
+namespace {
+
+struct CloseFind {
+    bool operator()(HANDLE find) const { return FindClose(find) != 0; }
+};
+using FindHandle = Owned<HANDLE, CloseFind, InvalidHandleIsEmpty>;
+
+HistoryPosition g_position = kPositionAfterHistory;
+
+// A hard link where the file system allows it, else a copy that is complete
+// or not there at all.
+bool LinkOrCopyFile(const wchar_t* existing, const wchar_t* newPath) {
+    if (CreateHardLinkW(newPath, existing, nullptr)) return true;
+    if (!CopyFileW(existing, newPath, TRUE)) {
+        DeleteFileW(newPath);
+        return false;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA from{}, to{};
+    if (GetFileAttributesExW(existing, GetFileExInfoStandard, &from) &&
+        GetFileAttributesExW(newPath, GetFileExInfoStandard, &to) && from.nFileSizeLow == to.nFileSizeLow &&
+        from.nFileSizeHigh == to.nFileSizeHigh)
+        return true;
+    DeleteFileW(newPath);
+    return false;
+}
+
+struct HistoryPlace {
+    std::wstring folder;    // "<dir>\quillet-history"
+    std::string baseName;   // the settings file's name, which every version's name starts with
+};
+
+// The folder beside the file, and the file's name; false when the path names
+// no file in a folder or its name is not plain ASCII (the names the plugin
+// looks for are).
+bool PlaceOf(const std::wstring& settingsFile, HistoryPlace& place) {
+    const std::size_t slash = settingsFile.find_last_of(L"\\/");
+    if (slash == std::wstring::npos || slash + 1 >= settingsFile.size()) return false;
+    place.baseName.clear();
+    for (std::size_t i = slash + 1; i < settingsFile.size(); ++i) {
+        const wchar_t c = settingsFile[i];
+        if (c < 0x20 || c > 0x7E) return false;
+        place.baseName.push_back(static_cast<char>(c));
+    }
+    place.folder = settingsFile.substr(0, slash + 1);
+    for (const char* c = kHistoryFolderName; *c; ++c) place.folder.push_back(static_cast<wchar_t>(*c));
+    return true;
+}
+
+std::wstring PathIn(const std::wstring& folder, const std::string& name) {
+    std::wstring path = folder;
+    path.push_back(L'\\');
+    for (char c : name) path.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    return path;
+}
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Whether a file can be made in the folder: a probe that goes when closed.
+bool TakesFiles(const std::wstring& folder) {
+    const std::wstring probe = folder + L"\\~probe.tmp";
+    FileHandle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return static_cast<bool>(file);
+}
+
+// The versions in the folder, with their sizes; names of other files are
+// passed over. name receives each version's file name in the same order.
+std::vector<HistoryVersion> ListVersions(const HistoryPlace& place, std::vector<std::string>* names) {
+    std::vector<HistoryVersion> versions;
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = place.folder + L"\\*";
+    FindHandle find(FindFirstFileW(pattern.c_str(), &found));
+    if (!find) return versions;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        std::string name;
+        bool ascii = true;
+        for (const wchar_t* c = found.cFileName; *c && ascii; ++c) {
+            ascii = *c >= 0x20 && *c <= 0x7E;
+            name.push_back(static_cast<char>(*c));
+        }
+        VersionTime time = 0;
+        if (!ascii || !ParseVersionFileName(place.baseName, name, time)) continue;
+        const uint64_t bytes = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        versions.push_back(HistoryVersion{time, bytes, bytes > 0, false, BytesDigest{0, 0}});
+        if (names) names->push_back(name);
+    } while (FindNextFileW(find.Get(), &found));
+    return versions;
+}
+
+VersionTime Now() {
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    VersionTime time = 0;
+    VersionTimeOf(CalendarTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
+                               now.wMilliseconds},
+                  time);
+    return time;
+}
+
+// The path for a new version, after every version there is; the folder is
+// made when it is missing. "" when it cannot be.
+std::wstring NewVersionPath(const HistoryPlace& place) {
+    if (!IsFolder(place.folder) && !CreateDirectoryW(place.folder.c_str(), nullptr)) return {};
+    const std::vector<HistoryVersion> versions = ListVersions(place, nullptr);
+    VersionTime newest = 0;
+    for (const HistoryVersion& version : versions) newest = std::max(newest, version.time);
+    const VersionTime time = NextVersionTime(Now(), !versions.empty(), newest);
+    return PathIn(place.folder, VersionFileName(place.baseName, time));
+}
+
+void RemoveVersions(const HistoryPlace& place, const std::vector<VersionTime>& times) {
+    for (VersionTime time : times) {
+        DeleteFileW(PathIn(place.folder, VersionFileName(place.baseName, time)).c_str());
+    }
+}
+
+void Prune(const HistoryPlace& place) {
+    RemoveVersions(place, VersionsToPrune(ListVersions(place, nullptr), kHistoryLimits));
+}
+
+bool ReadVersion(const std::wstring& path, std::string& bytes) {
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
+        static_cast<uint64_t>(size.QuadPart) > kHistoryLimits.bytes)
+        return false;
+    bytes.assign(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), &bytes[got], static_cast<DWORD>(bytes.size() - got), &read, nullptr) ||
+            read == 0)
+            return false;
+        got += read;
+    }
+    return true;
+}
+
+bool UsablePlace(const std::wstring& settingsFile, HistoryPlace& place) {
+    return !settingsFile.empty() && PlaceOf(settingsFile, place) && IsFolder(place.folder) &&
+           TakesFiles(place.folder);
+}
+
+}  // namespace
+
+std::wstring KeepFileAsVersion(const std::wstring& settingsFile) {
+    HistoryPlace place;
+    if (settingsFile.empty() || !PlaceOf(settingsFile, place)) return {};
+    const std::wstring path = NewVersionPath(place);
+    if (path.empty() || !LinkOrCopyFile(settingsFile.c_str(), path.c_str())) return {};
+    Prune(place);
+    return path;
+}
+
+bool KeepBytesAsVersion(const std::wstring& settingsFile, std::string_view bytes) {
+    HistoryPlace place;
+    if (settingsFile.empty() || !PlaceOf(settingsFile, place)) return false;
+    const std::wstring path = NewVersionPath(place);
+    if (path.empty()) return false;
+    // Written under a name no look takes for a version, then named.
+    const std::wstring partial = path + L".tmp";
+    bool written = false;
+    {
+        FileHandle file(CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD count = 0;
+        written = file && bytes.size() <= 0xFFFFFFFFu &&
+                  (bytes.empty() || (WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                               &count, nullptr) &&
+                                     count == bytes.size())) &&
+                  file.Close();
+    }
+    if (!written || !MoveFileExW(partial.c_str(), path.c_str(), 0)) {
+        DeleteFileW(partial.c_str());
+        return false;
+    }
+    Prune(place);
+    return true;
+}
+
+void ForgetVersion(const std::wstring& versionPath) {
+    if (!versionPath.empty()) DeleteFileW(versionPath.c_str());
+}
+
+bool HistoryUsable(const std::wstring& settingsFile) {
+    HistoryPlace place;
+    return UsablePlace(settingsFile, place);
+}
+
+bool UndoAvailable(const std::wstring& settingsFile) {
+    HistoryPlace place;
+    if (!UsablePlace(settingsFile, place)) return false;
+    return UndoTarget(ListVersions(place, nullptr), g_position, BytesDigest{0, 0}) >= 0;
+}
+
+bool RedoAvailable(const std::wstring& settingsFile) {
+    HistoryPlace place;
+    if (!g_position.inHistory || !UsablePlace(settingsFile, place)) return false;
+    return RedoTarget(ListVersions(place, nullptr), g_position, BytesDigest{0, 0}) >= 0;
+}
+
+bool ReadHistoryStep(const std::wstring& settingsFile, StepDirection direction, const BytesDigest& fileNow,
+                     HistoryStep& step) {
+    HistoryPlace place;
+    if (!UsablePlace(settingsFile, place)) return false;
+    std::vector<std::string> names;
+    std::vector<HistoryVersion> versions = ListVersions(place, &names);
+    std::vector<std::string> contents(versions.size());
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+        HistoryVersion& version = versions[i];
+        if (!ReadVersion(PathIn(place.folder, names[i]), contents[i])) {
+            version.holdsSettings = false;
+            continue;
+        }
+        version.holdsSettings = LookAtSettingsBytes(contents[i].data(), contents[i].size()).holdsSettings;
+        version.digestKnown = true;
+        version.digest = DigestOf(contents[i]);
+    }
+    const int target = direction == StepDirection::kUndo ? UndoTarget(versions, g_position, fileNow)
+                                                         : RedoTarget(versions, g_position, fileNow);
+    if (target < 0) return false;
+    const std::size_t at = static_cast<std::size_t>(target);
+    step.time = versions[at].time;
+    step.bytes.swap(contents[at]);
+    step.digest = versions[at].digest;
+    return true;
+}
+
+const HistoryPosition& CurrentHistoryPosition() { return g_position; }
+
+void MoveHistoryPosition(const HistoryStep& step) { g_position = HistoryPosition{true, step.time, step.digest}; }
+
+void DropRedoSteps(const std::wstring& settingsFile) {
+    HistoryPlace place;
+    if (g_position.inHistory && !settingsFile.empty() && PlaceOf(settingsFile, place)) {
+        RemoveVersions(place, RedoSteps(ListVersions(place, nullptr), g_position));
+    }
+    g_position = kPositionAfterHistory;
+}
+
+void ResetHistoryPosition() { g_position = kPositionAfterHistory; }
