@@ -9,6 +9,7 @@
 #include "common/file_link_win.h"
 #include "common/fixed_text.h"
 #include "common/storable_text.h"
+#include "common/win32_guards_win.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_win.h"
 #include "rc_store.h"
@@ -41,6 +42,10 @@ bool LongFileExists(const std::string& path) {
 // A chain of folders below a base, made and removed through the wide
 // functions, whose last folder followed by "quillet.rc" is exactly `length`
 // characters long.
+struct CloseFind {
+    bool operator()(HANDLE find) const { return FindClose(find) != 0; }
+};
+
 class DeepFolder {
 public:
     DeepFolder(const std::string& base, std::size_t length) {
@@ -60,6 +65,18 @@ public:
         for (const char* name : {"quillet.rc", "quillet.rc.bak", "quillet.rc.tmp", "quillet.rc.bak.tmp"}) {
             DeleteFileW(Long(path_ + name).c_str());
         }
+        // The versions the saves kept, and their folder.
+        const std::wstring history = Long(path_ + "quillet-history\\");
+        WIN32_FIND_DATAW found;
+        {
+            const Owned<HANDLE, CloseFind, InvalidHandleIsEmpty> find(
+                FindFirstFileW((history + L"*").c_str(), &found));
+            while (find) {
+                DeleteFileW((history + found.cFileName).c_str());
+                if (!FindNextFileW(find.Get(), &found)) break;
+            }
+        }
+        RemoveDirectoryW(history.c_str());
         for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
             RemoveDirectoryW(Long(*folder).c_str());
         }
