@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/file_link_win.h"
 #include "common/win32_guards_win.h"
 
 namespace {
@@ -15,23 +16,6 @@ struct CloseFind {
 using FindHandle = Owned<HANDLE, CloseFind, InvalidHandleIsEmpty>;
 
 HistoryPosition g_position = kPositionAfterHistory;
-
-// A hard link where the file system allows it, else a copy that is complete
-// or not there at all.
-bool LinkOrCopyFile(const wchar_t* existing, const wchar_t* newPath) {
-    if (CreateHardLinkW(newPath, existing, nullptr)) return true;
-    if (!CopyFileW(existing, newPath, TRUE)) {
-        DeleteFileW(newPath);
-        return false;
-    }
-    WIN32_FILE_ATTRIBUTE_DATA from{}, to{};
-    if (GetFileAttributesExW(existing, GetFileExInfoStandard, &from) &&
-        GetFileAttributesExW(newPath, GetFileExInfoStandard, &to) && from.nFileSizeLow == to.nFileSizeLow &&
-        from.nFileSizeHigh == to.nFileSizeHigh)
-        return true;
-    DeleteFileW(newPath);
-    return false;
-}
 
 struct HistoryPlace {
     std::wstring folder;    // "<dir>\quillet-history"
