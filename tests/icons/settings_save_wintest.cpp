@@ -104,6 +104,22 @@ struct FileIdentity {
     }
 };
 
+// The newest version a save kept of the file, in "quillet-history" beside it;
+// "" when there is none.
+std::string NewestVersionOf(const std::string& file) {
+    const std::string folder = file.substr(0, file.find_last_of('\\') + 1) + "quillet-history\\";
+    const std::string base = file.substr(file.find_last_of('\\') + 1) + ".";
+    std::string newest;
+    WIN32_FIND_DATAA found;
+    const Owned<HANDLE, CloseFind, InvalidHandleIsEmpty> find(
+        FindFirstFileA((folder + base + "*").c_str(), &found));
+    while (find) {
+        if (std::string(found.cFileName) > newest) newest = found.cFileName;
+        if (!FindNextFileA(find.Get(), &found)) break;
+    }
+    return newest.empty() ? std::string() : folder + newest;
+}
+
 FileIdentity IdentityOf(const std::string& path) {
     FileIdentity identity;
     HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -326,7 +342,11 @@ TEST_F(SettingsSave, TheBackupHoldsTheBytesOfTheFileEachSaveReplaces) {
             const FileIdentity settings = IdentityOf(file);
             const FileIdentity backup = IdentityOf(file + ".bak");
             EXPECT_EQ(settings.links, 1u);
-            EXPECT_EQ(backup.links, 1u);
+            // Linked, the replaced bytes have one more name: the version the
+            // save kept in the history, and nothing beside the file.
+            EXPECT_EQ(backup.links, linksRefused ? 1u : 2u);
+            EXPECT_EQ(ReadTextFile(NewestVersionOf(file)), previous);
+            EXPECT_EQ(IdentityOf(NewestVersionOf(file)).SameBytesAs(backup), !linksRefused);
             EXPECT_FALSE(backup.SameBytesAs(settings));
             backupBytes = previous;
             previous = saved;
