@@ -372,7 +372,7 @@ void WriteSettingsNow() {
 
 bool StepThroughHistory(StepDirection direction) {
     const std::wstring target = SettingsFileWidePath();
-    if (!HistoryUsable(target) || g_sync.editSeen) return false;
+    if (target.empty() || g_sync.editSeen) return false;
     FileObservation file = ObserveFile(g_settings.settingsPath);
     // An edit on disk the plugin has not read is loaded by the looks first.
     if (!HoldsKnownBytes(file)) return false;
@@ -385,6 +385,8 @@ bool StepThroughHistory(StepDirection direction) {
         file = ObserveFile(g_settings.settingsPath);
         if (!HoldsKnownBytes(file)) return false;
     }
+    // The save above may have made the folder.
+    if (!HistoryUsable(target)) return false;
     if (CurrentHistoryPosition().inHistory &&
         !ReplacedIsKept(CurrentHistoryPosition(), file.condition, file.digest)) {
         DropRedoSteps(target);
