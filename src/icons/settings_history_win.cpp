@@ -94,15 +94,24 @@ VersionTime Now() {
     return time;
 }
 
-// The path for a new version, after every version there is; the folder is
-// made when it is missing. "" when it cannot be.
-std::wstring NewVersionPath(const HistoryPlace& place) {
-    if (!IsFolder(place.folder) && !CreateDirectoryW(place.folder.c_str(), nullptr)) return {};
-    const std::vector<HistoryVersion> versions = ListVersions(place, nullptr);
+// A new version's place: after every version there is, in the folder, which
+// is made when it is missing. The versions listed come back in listed, for
+// the prune once the version is there.
+struct NewVersion {
+    std::wstring path;  // "" when the folder cannot be made
+    VersionTime time;
+    std::vector<HistoryVersion> listed;
+};
+
+NewVersion PlaceNewVersion(const HistoryPlace& place) {
+    NewVersion version{{}, 0, {}};
+    if (!IsFolder(place.folder) && !CreateDirectoryW(place.folder.c_str(), nullptr)) return version;
+    version.listed = ListVersions(place, nullptr);
     VersionTime newest = 0;
-    for (const HistoryVersion& version : versions) newest = std::max(newest, version.time);
-    const VersionTime time = NextVersionTime(Now(), !versions.empty(), newest);
-    return PathIn(place.folder, VersionFileName(place.baseName, time));
+    for (const HistoryVersion& listed : version.listed) newest = std::max(newest, listed.time);
+    version.time = NextVersionTime(Now(), !version.listed.empty(), newest);
+    version.path = PathIn(place.folder, VersionFileName(place.baseName, version.time));
+    return version;
 }
 
 void RemoveVersions(const HistoryPlace& place, const std::vector<VersionTime>& times) {
@@ -111,8 +120,16 @@ void RemoveVersions(const HistoryPlace& place, const std::vector<VersionTime>& t
     }
 }
 
-void Prune(const HistoryPlace& place) {
-    RemoveVersions(place, VersionsToPrune(ListVersions(place, nullptr), kHistoryLimits));
+// Lets the oldest go past the limits, the new version of this size included.
+void Prune(const HistoryPlace& place, NewVersion& kept, uint64_t bytes) {
+    kept.listed.push_back(HistoryVersion{kept.time, bytes, true, false, BytesDigest{0, 0}});
+    RemoveVersions(place, VersionsToPrune(kept.listed, kHistoryLimits));
+}
+
+uint64_t SizeOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 bool ReadVersion(const std::wstring& path, std::string& bytes) {
@@ -145,16 +162,17 @@ bool UsablePlace(const std::wstring& settingsFile, HistoryPlace& place) {
 std::wstring KeepFileAsVersion(const std::wstring& settingsFile) {
     HistoryPlace place;
     if (settingsFile.empty() || !PlaceOf(settingsFile, place)) return {};
-    const std::wstring path = NewVersionPath(place);
-    if (path.empty() || !LinkOrCopyFile(settingsFile.c_str(), path.c_str())) return {};
-    Prune(place);
-    return path;
+    NewVersion version = PlaceNewVersion(place);
+    if (version.path.empty() || !LinkOrCopyFile(settingsFile.c_str(), version.path.c_str())) return {};
+    Prune(place, version, SizeOf(version.path));
+    return version.path;
 }
 
 bool KeepBytesAsVersion(const std::wstring& settingsFile, std::string_view bytes) {
     HistoryPlace place;
     if (settingsFile.empty() || !PlaceOf(settingsFile, place)) return false;
-    const std::wstring path = NewVersionPath(place);
+    NewVersion version = PlaceNewVersion(place);
+    const std::wstring& path = version.path;
     if (path.empty()) return false;
     // Written under a name no look takes for a version, then named.
     const std::wstring partial = path + L".tmp";
@@ -173,7 +191,7 @@ bool KeepBytesAsVersion(const std::wstring& settingsFile, std::string_view bytes
         DeleteFileW(partial.c_str());
         return false;
     }
-    Prune(place);
+    Prune(place, version, bytes.size());
     return true;
 }
 

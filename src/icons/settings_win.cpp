@@ -426,9 +426,10 @@ WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservati
     }
     // The version being replaced joins the history when it holds settings and
     // the new bytes differ from it; the save goes on whether or not it could.
+    const BytesDigest newDigest = DigestOf(bytes);
     const bool keepVersion = replaced == ReplacedVersion::kKeep &&
                              expected.condition == FileCondition::kHoldsSettings &&
-                             !(expected.digest == DigestOf(bytes));
+                             !(expected.digest == newDigest);
     const std::wstring version = keepVersion ? KeepFileAsVersion(target) : std::wstring();
     if (!MoveOnto(finished, target)) {
         result.error = GetLastError();
@@ -449,7 +450,7 @@ WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservati
     result.written = StampOfWideFile(target);
     result.written.condition =
         look.holdsSettings ? FileCondition::kHoldsSettings : FileCondition::kHoldsNothing;
-    result.written.digest = DigestOf(bytes);
+    result.written.digest = newDigest;
     result.written.holdsIcons = look.holdsIcons;
     return result;
 }

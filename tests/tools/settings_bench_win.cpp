@@ -79,6 +79,17 @@ double SaveSeconds() {
     return Seconds() - start;
 }
 
+// A save of a change: one caption flipped between two texts, so that every
+// save replaces different bytes and keeps the version it replaces.
+double ChangingSaveSeconds() {
+    static bool flipped = false;
+    flipped = !flipped;
+    CopyText(g_icons[0].caption, flipped ? "changed" : "Icon 1");
+    const double start = Seconds();
+    SaveSettings();
+    return Seconds() - start;
+}
+
 // The fair floor of a save that survives a power cut: the same bytes written
 // to a temporary file with one WriteFile, flushed, and renamed onto the name.
 double FairFloorSeconds(const std::string& path, const std::string& bytes) {
@@ -150,7 +161,8 @@ int main() {
 
     struct Row {
         int icons;
-        double loadPerIcon, barePerIcon, save, oneWrite, fairFloor, format;
+        double loadPerIcon, barePerIcon, save, oneWrite, fairFloor, format, changingSave, unchangedSave,
+            changeFloor;
     };
     std::vector<Row> rows;
     for (int count : {10, 100, 1000}) {
@@ -163,7 +175,7 @@ int main() {
         }
         // Windows cost tens of milliseconds each under Wine: few repeats at 1,000.
         const int windowRepeats = count >= 1000 ? 3 : count >= 100 ? 3 : 9;
-        std::vector<double> loads, bares, saves, writes, fairFloors, formats;
+        std::vector<double> loads, bares, saves, writes, fairFloors, formats, changingSaves;
         for (int r = 0; r < windowRepeats; ++r) {
             loads.push_back(LoadSeconds(count));
             bares.push_back(BareWindowSeconds(count));
@@ -175,8 +187,23 @@ int main() {
             formats.push_back(FormatSeconds());
         }
         if (ReadTextFile(settingsPath) != bytes) std::printf("  (saved bytes differ at %d icons)\n", count);
+        // Saves of changes, each beside an unchanged save and the floor.
+        std::vector<double> unchangedSaves, changeFloors;
+        const std::string caption = g_icons.empty() ? std::string() : g_icons[0].caption;
+        for (int r = 0; r < 21 && !g_icons.empty(); ++r) {
+            changingSaves.push_back(ChangingSaveSeconds());
+            unchangedSaves.push_back(SaveSeconds());
+            changeFloors.push_back(FairFloorSeconds(folder.File("fair-floor.rc"), bytes));
+        }
+        if (!g_icons.empty()) {
+            CopyText(g_icons[0].caption, caption.c_str());
+            SaveSettings();
+        }
         rows.push_back(Row{count, Median(loads) / count, Median(bares) / count, Median(saves),
-                           Median(writes), Median(fairFloors), Median(formats)});
+                           Median(writes), Median(fairFloors), Median(formats),
+                           changingSaves.empty() ? 0.0 : Median(changingSaves),
+                           unchangedSaves.empty() ? 0.0 : Median(unchangedSaves),
+                           changeFloors.empty() ? 0.0 : Median(changeFloors)});
     }
     const double memoryPerIconKb = MemoryPerIconKb(rows.back().icons);
     DestroyIcons();
@@ -194,6 +221,13 @@ int main() {
                     row.loadPerIcon * 1e3, row.barePerIcon * 1e3, row.loadPerIcon / row.barePerIcon,
                     row.save * 1e3, row.oneWrite * 1e3, row.save / row.oneWrite,
                     row.fairFloor * 1e3, row.save / row.fairFloor, row.format * 1e3);
+    }
+    std::printf("\nA save of a change also keeps the version it replaces in the history:\n"
+                "icons | changing save ms | unchanged save ms | history ms | changing/fair\n");
+    for (const Row& row : rows) {
+        std::printf("%5d | %16.3f | %17.3f | %10.3f | %13.2f\n", row.icons, row.changingSave * 1e3,
+                    row.unchangedSave * 1e3, (row.changingSave - row.unchangedSave) * 1e3,
+                    row.changingSave / row.changeFloor);
     }
     const Row& hundred = rows[1];
     const Row& thousand = rows[2];
@@ -217,6 +251,7 @@ int main() {
         std::printf("bench save_ms_%d %.4f\n", row.icons, row.save * 1e3);
         std::printf("bench write_ms_%d %.4f\n", row.icons, row.oneWrite * 1e3);
         std::printf("bench fair_save_floor_ms_%d %.4f\n", row.icons, row.fairFloor * 1e3);
+        std::printf("bench changing_save_ms_%d %.4f\n", row.icons, row.changingSave * 1e3);
     }
     std::printf("bench memory_kb_per_icon %.3f\n", memoryPerIconKb);
     return 0;
