@@ -51,7 +51,11 @@ void FolderWatch::Watch() {
         const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
         if (woken == WAIT_OBJECT_0) return;
         if (woken != WAIT_OBJECT_0 + 1) break;
-        if (!posted_.exchange(true)) PostMessageW(window_, message_, kFolderChanged, 0);
+        // A message the queue could not take is no message: the next change
+        // tries again.
+        if (!posted_.exchange(true) && !PostMessageW(window_, message_, kFolderChanged, 0)) {
+            posted_.store(false);
+        }
         if (!FindNextChangeNotification(change_.Get())) break;
     }
     // A stop asked for meanwhile wins: the window may be going.
