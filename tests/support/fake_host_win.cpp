@@ -98,20 +98,38 @@ TempFolder::TempFolder() {
     CreateDirectoryA(path.c_str(), nullptr);
 }
 
-TempFolder::~TempFolder() {
+namespace {
+
+// Empties a folder (its path ends in a backslash), the folders in it too, and
+// removes it.
+void RemoveFolderTree(const std::string& folder) {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "*").c_str(), &found);
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             std::string name = found.cFileName;
             if (name == "." || name == "..") continue;
-            SetFileAttributesA((path + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA((path + name).c_str());
+            SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                // A link is removed, never followed.
+                RemoveDirectoryA((folder + name).c_str());
+                DeleteFileA((folder + name).c_str());
+            } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveFolderTree(folder + name + "\\");
+            } else {
+                DeleteFileA((folder + name).c_str());
+            }
         } while (FindNextFileA(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
+
+}  // namespace
+
+// The folders the plugin makes beside its files (the settings file's history)
+// go with the rest.
+TempFolder::~TempFolder() { RemoveFolderTree(path); }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
