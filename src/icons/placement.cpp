@@ -1,5 +1,7 @@
 #include "icons/placement.h"
 
+#include "icons/icon_geometry.h"
+
 namespace {
 
 int32_t InsideSpan(int32_t start, int32_t edge, int32_t low, int32_t high) {
@@ -17,4 +19,8 @@ ShownPlace ShownPlaceFor(int32_t x, int32_t y, int32_t edge, const ScreenRect& s
     if (edge < 0) edge = 0;
     return ShownPlace{InsideSpan(x, edge, screen.left, screen.right),
                       InsideSpan(y, edge, screen.top, screen.bottom)};
+}
+
+ShownPlace ShownPlaceOf(const IconEntry& entry, const ScreenRect& screen, const StyleMetrics& style) {
+    return ShownPlaceFor(entry.x, entry.y, IconWindowEdge(entry.size, style), screen);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "common/int_rect.h"
+#include "state/icon_entry.h"
+#include "state/style_metrics.h"
 
 // The virtual screen, spanning every monitor.
 using ScreenRect = IntRect;
@@ -18,3 +20,7 @@ struct ShownPlace {
 // wholly inside the screen; a window larger than the screen keeps its left or
 // top edge on the screen's.
 ShownPlace ShownPlaceFor(int32_t x, int32_t y, int32_t edge, const ScreenRect& screen);
+
+// Where the icon's window is shown on that screen: its stored x, y, for a
+// window of its edge in that style.
+ShownPlace ShownPlaceOf(const IconEntry& entry, const ScreenRect& screen, const StyleMetrics& style);

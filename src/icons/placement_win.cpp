@@ -32,7 +32,7 @@ void ForgetScreenRect() { g_screenKnown = false; }
 ScreenRect (*g_screenRect)() = KnownScreenRect;
 
 ShownPlace ShownPlaceOf(const IconEntry& entry) {
-    return ShownPlaceFor(entry.x, entry.y, IconWindowEdge(entry.size, g_style), g_screenRect());
+    return ShownPlaceOf(entry, g_screenRect(), g_style);
 }
 
 void PlaceIconsOnScreen() {

@@ -19,7 +19,7 @@ void ForgetScreenRect();
 extern ScreenRect (*g_screenRect)();
 
 // Where the icon's window is shown: its stored x, y moved wholly onto the
-// current screen.
+// current screen, in the current style.
 ShownPlace ShownPlaceOf(const IconEntry& entry);
 
 // Puts every undocked icon window at its shown place, for a screen that

@@ -196,7 +196,7 @@ ScreenRect IconScreenRect(const IconEntry& entry, const ScreenRect& screen) {
         return {rect.left, rect.top, rect.right, rect.bottom};
     }
     const int32_t edge = IconWindowEdge(entry.size, g_style);
-    const ShownPlace place = ShownPlaceFor(entry.x, entry.y, edge, screen);
+    const ShownPlace place = ShownPlaceOf(entry, screen, g_style);
     const auto farEdge = [edge](int32_t start) {
         return static_cast<int32_t>(std::min<int64_t>(int64_t{start} + edge, INT32_MAX));
     };

@@ -33,4 +33,34 @@ TEST(ShownPlaceFor, MovesAWindowOnlyAsFarAsNeededToLieWhollyOnTheScreen) {
     }
 }
 
+// The window's edge is the icon's size with the style's bevel and border on
+// each side, each width bounded as the paint bounds it.
+TEST(ShownPlaceOf, PlacesTheWindowOfTheIconsEdgeInTheStyle) {
+    const ScreenRect screen{0, 0, 800, 600};
+    struct Case {
+        const char* name;
+        int32_t x, y, size, bevel, border;
+        ShownPlace expected;
+    } cases[] = {
+        {"inside", 100, 120, 32, 2, 1, {100, 120}},
+        {"beyond the far corner", 900, 700, 32, 2, 1, {762, 562}},  // edge 38
+        {"no bevel or border", 900, 700, 32, 0, 0, {768, 568}},
+        {"widths past their bound", 900, 700, 32, 500, 500, {568, 368}},  // 50 each: edge 232
+        {"a size larger than the screen", 10, 10, 1024, 0, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IconEntry entry{};
+        entry.x = c.x;
+        entry.y = c.y;
+        entry.size = c.size;
+        StyleMetrics style{};
+        style.bevelWidth = c.bevel;
+        style.borderWidth = c.border;
+        const ShownPlace place = ShownPlaceOf(entry, screen, style);
+        EXPECT_EQ(place.x, c.expected.x);
+        EXPECT_EQ(place.y, c.expected.y);
+    }
+}
+
 }  // namespace
