@@ -1,133 +1,224 @@
 #!/usr/bin/env bash
-# Every benchmark figure in one table, each beside its target: start-up per
-# icon with the first paint at 100 to 10,000 icons beside bare windows with one
-# blank update each, a drag step with icon snapping at 100 and 10,000 icons,
-# save beside the fair floor (temporary file, flush, rename) and one
-# WriteFile, one autosave of 1,000 icons against the save, the saves of a
-# Ctrl+drag, paint by source against a blank layered update, memory per icon,
-# memory growth over 10,000 paints of each source and over the soak, one
-# hover enter and leave against two paints, memory growth over 10,000
-# hover cycles, and a caption edited by hand among 300 and 1,000 icons loaded
-# beside a full rebuild. Runs the scaling, settings, paint, autosave, hover
-# and reload benchmarks and the soak under Wine (half an hour and more at five runs a
-# scaling row); QUILLET_BUILD=/some/dir builds elsewhere than build/,
-# QUILLET_BENCH_RUNS=N sets the runs a scaling row.
+# Every benchmark figure in one table, each beside its target and with its
+# verdict: met, MISSED, or SPOILED with the reason when it could not be
+# measured as asked (a tool failed, a settings file changed under a run,
+# fewer samples than asked, a counter this build lacks). Figures without a
+# target are printed for their own sake.
+#
+# Every figure is a ratio against a floor measured in the same run, the two
+# sides taking turns, the median of several runs:
+#  - start-up to the last icon drawn, korvane.exe with the plugin beside a
+#    minimal program making the same windows from the same pictures, both
+#    fresh processes (scripts/bench-startup.sh); with it the memory per icon,
+#    a start of 100 icons with 1,024-pixel pictures (the shell's longest
+#    gap between two messages, the wall time, the memory) and the plugin's
+#    wakeups, context switches and CPU when idle;
+#  - a Ctrl+drag step among 100, 1,000 and 10,000 icons beside a bare window
+#    moved among them; the window-to-icon lookup;
+#  - save beside a temporary file flushed and renamed with the backup kept,
+#    and the autosave; a hand edit and a style change at 1,000 icons;
+#  - a repaint with the picture kept beside one ready layered update, a
+#    repaint after the picture changed beside decode + draw + present, a
+#    hover enter and leave beside one kept repaint; the picture files opened;
+#  - memory growth over 10,000 paints, 10,000 hover cycles and the soak.
+# The tools run in folders of their own, in QUILLET_BENCH_LANES (3) lanes side
+# by side. Knobs: QUILLET_BENCH_RUNS (5) runs of each compared figure,
+# QUILLET_BENCH_IDLE_S (20) seconds of each idle run (60 for a minute),
+# QUILLET_BENCH_LARGEST (10000) the largest set of the drag rows,
+# QUILLET_BENCH_SOAK (1; 0 leaves the soak out); QUILLET_BUILD=/some/dir
+# builds elsewhere than build/. QUILLET_BENCH_KEEP=1 keeps the tools' outputs
+# and says where; QUILLET_BENCH_FROM=FOLDER prints the table of such a kept
+# folder again without running anything. About 12 minutes with the defaults.
 #   scripts/bench.sh [SOAK_SEED]
-set -euo pipefail
+set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 template=$build/wine-template
-work=$(mktemp -d /tmp/quillet-bench.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+runs=${QUILLET_BENCH_RUNS:-5}
+idle_seconds=${QUILLET_BENCH_IDLE_S:-20}
+largest=${QUILLET_BENCH_LARGEST:-10000}
+lanes=${QUILLET_BENCH_LANES:-3}
+with_soak=${QUILLET_BENCH_SOAK:-1}
+began=$(date +%s)
+if [ -n "${QUILLET_BENCH_FROM:-}" ]; then
+  work=$QUILLET_BENCH_FROM
+  lanes=0
+elif [ "${QUILLET_BENCH_KEEP:-0}" = 1 ]; then
+  work=$(mktemp -d /tmp/quillet-bench.XXXXXX)
+  trap 'echo "kept $work" >&2' EXIT
+else
+  work=$(mktemp -d /tmp/quillet-bench.XXXXXX)
+  trap 'rm -rf "$work"' EXIT
+fi
 
-quillet_build >/dev/null
-"$root/scripts/wine-prefix.sh" "$template"
+if [ -z "${QUILLET_BENCH_FROM:-}" ]; then
+  quillet_build >/dev/null || { echo "the build failed" >&2; exit 1; }
+  "$root/scripts/wine-prefix.sh" "$template" || exit 1
+fi
 
+# run_tool NAME [ARGS...]: one tool in a private run folder of its own; its
+# output in work/NAME.txt, its exit status in work/NAME.status.
 run_tool() {
   local tool=$1; shift
   echo "running $tool..." >&2
   "$root/scripts/wine-run.sh" "$template" "$build/win32" "$build/win32/tools/$tool.exe" "$@" \
-    2> >(grep -v ':fixme:' >&2) | tee "$work/$tool.txt" | grep -v '^bench ' >&2
+    > "$work/$tool.txt" 2> >(grep -v ':fixme:' > "$work/$tool.err")
+  echo $? > "$work/$tool.status"
 }
-run_tool scaling_bench "${QUILLET_BENCH_RUNS:-5}"
-run_tool settings_bench
-run_tool paint_bench
-run_tool autosave_bench
-run_tool hover_bench
-run_tool reload_bench
-echo "running the soak..." >&2
-SOAK_SEED=${1:-9001} SOAK_REPORT=$work/soak.txt \
-  "$root/tests/e2e/run-e2e.sh" "$template" "$build/win32" "$root/tests/e2e/soak.e2e" >"$work/soak.log" 2>&1 || \
-  { echo "the soak failed: its log follows" >&2; tail -n 40 "$work/soak.log" >&2; }
-grep '^soak' "$work/soak.log" >&2 || true
+run_startup() {
+  echo "running the start-up runs..." >&2
+  "$root/scripts/bench-startup.sh" "$runs" "$idle_seconds" > "$work/startup.txt" 2> "$work/startup.err"
+  echo $? > "$work/startup.status"
+}
+run_soak() {
+  [ "$with_soak" = 1 ] || { echo "spoiled soak_growth_kb left out (QUILLET_BENCH_SOAK=0)" > "$work/soak.txt"; echo 0 > "$work/soak.status"; return; }
+  echo "running the soak..." >&2
+  SOAK_SEED=${1:-9001} SOAK_REPORT=$work/soak.report \
+    "$root/tests/e2e/run-e2e.sh" "$template" "$build/win32" "$root/tests/e2e/soak.e2e" > "$work/soak.log" 2>&1
+  echo $? > "$work/soak.status"
+  [ -f "$work/soak.report" ] && sed 's/^/bench soak_/; s/=/ /' "$work/soak.report" > "$work/soak.txt"
+}
+lane_a() { run_startup; }
+lane_b() { run_tool scaling_bench "$runs" "$largest"; run_tool settings_bench; run_tool autosave_bench; run_tool hover_bench; }
+lane_c() { run_tool paint_bench; run_tool reload_bench; run_soak "$@"; }
+if [ -n "${QUILLET_BENCH_FROM:-}" ]; then
+  :
+elif [ "$lanes" -ge 3 ]; then
+  lane_a & lane_b & lane_c "$@" & wait
+elif [ "$lanes" = 2 ]; then
+  lane_a & { lane_b; lane_c "$@"; } & wait
+else
+  lane_a; lane_b; lane_c "$@"
+fi
 
-{ grep -h '^bench ' "$work/scaling_bench.txt" "$work/settings_bench.txt" "$work/paint_bench.txt" \
-    "$work/autosave_bench.txt" "$work/hover_bench.txt" "$work/reload_bench.txt" | sed 's/^bench //; s/\r$//'
-  [ -f "$work/soak.txt" ] && sed 's/^/soak_/; s/=/ /' "$work/soak.txt"; } > "$work/figures.txt"
+# The figures, each marked with its tool; a tool that failed, with its reason.
+for tool in startup scaling_bench settings_bench autosave_bench hover_bench paint_bench reload_bench soak; do
+  status=$(cat "$work/$tool.status" 2>/dev/null || echo "never ran")
+  [ "$status" = 0 ] || echo "failed $tool exit $status"
+  [ -f "$work/$tool.txt" ] && tr -d '\r' < "$work/$tool.txt" | awk -v t="$tool" '
+    $1 == "bench" { print $1, t, $2, $3 }
+    $1 == "spoiled" { reason = $0; sub(/^spoiled +[^ ]+ +/, "", reason); print $1, t, $2, reason }'
+done > "$work/figures.txt"
+for tool in startup scaling_bench settings_bench autosave_bench hover_bench paint_bench reload_bench; do
+  if [ "$(cat "$work/$tool.status" 2>/dev/null)" != 0 ]; then
+    echo "--- $tool failed; the end of its output:" >&2
+    tail -n 15 "$work/$tool.txt" "$work/$tool.err" >&2 2>/dev/null
+  fi
+done
+[ "$(cat "$work/soak.status" 2>/dev/null)" = 0 ] || { echo "--- the soak failed; the end of its log:" >&2; tail -n 30 "$work/soak.log" >&2; }
+took=$(( $(date +%s) - began ))
+[ -n "${QUILLET_BENCH_FROM:-}" ] && took=$(cat "$work/took" 2>/dev/null || echo 0)
+echo "$took" > "$work/took"
 
-awk '
-  { v[$1] = $2 + 0; have[$1] = 1 }
-  function row(what, value, unit, target, verdict) {
-    printf "| %-44s | %14s | %-24s | %-7s |\n", what, value, target, verdict
+awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
+  $1 == "failed" { failed[$2] = "exit " $4; next }
+  $1 == "bench" { v[$3] = $4 + 0; have[$3] = 1; next }
+  $1 == "spoiled" { reason = $0; sub(/^spoiled [^ ]+ [^ ]+ /, "", reason); why[$3] = reason; next }
+  function line(what, value, target, verdict) {
+    printf "| %-52s | %-30s | %-18s | %-8s |\n", what, value, target, verdict
   }
-  function ms(k) { return have[k] ? sprintf("%.4f ms", v[k]) : "missing" }
-  function ratio(a, b) { return (have[a] && have[b] && v[b] > 0) ? v[a] / v[b] : -1 }
-  function judge(r, limit) { return r < 0 ? "missing" : (r <= limit ? "met" : "MISSED") }
-  function rx(r) { return r < 0 ? "missing" : sprintf("%.2fx", r) }
-  function kb(k) { return have[k] ? sprintf("%.1f KB", v[k]) : "missing" }
+  # Why the figures of KEYS (blank-separated), from TOOL, cannot be given; "" when they can.
+  function spoiled(tool, keys,   n, k, i) {
+    n = split(keys, k, " ")
+    for (i = 1; i <= n; i++) if (k[i] in why) return "SPOILED: " why[k[i]]
+    for (i = 1; i <= n; i++) if (!have[k[i]]) return "SPOILED: " ((tool in failed) ? tool " failed (" failed[tool] ")" : "no figure " k[i])
+    return ""
+  }
+  function say(what, tool, keys, value, target, verdict,   s) {
+    s = spoiled(tool, keys)
+    if (s != "") line(what, s, target, "SPOILED"); else line(what, value, target, verdict)
+  }
+  function verdict(ok) { return ok ? "met" : "MISSED" }
+  function ms(k) { return sprintf("%.3f ms", v[k]) }
+  # A ratio row: A over B at most LIMIT (0: no target).
+  function ratio(what, tool, a, b, limit, unit,   r, shown) {
+    r = (have[a] && have[b] && v[b] > 0) ? v[a] / v[b] : 0
+    shown = sprintf("%.2fx (%s / %s)", r, fmt(a, unit), fmt(b, unit))
+    say(what, tool, a " " b, shown, limit > 0 ? sprintf("at most %.1fx", limit) : "(print)",
+        limit > 0 ? verdict(r <= limit) : "")
+  }
+  function fmt(k, unit) {
+    if (unit == "s") return sprintf("%.2f s", v[k])
+    if (unit == "kb") return sprintf("%.0f KB", v[k])
+    if (unit == "us") return sprintf("%.3f us", v[k])
+    if (unit == "n") return sprintf("%g", v[k])
+    return ms(k)
+  }
+  # A value row: K at most LIMIT (LIMIT < 0: no target).
+  function value(what, tool, k, unit, limit, target) {
+    say(what, tool, k, fmt(k, unit), limit >= 0 ? target : "(print)", limit >= 0 ? verdict(v[k] <= limit) : "")
+  }
   END {
-    printf "| %-44s | %14s | %-24s | %-7s |\n", "figure", "measured", "target", "verdict"
-    printf "|%s|%s|%s|%s|\n", "----------------------------------------------", "----------------", "--------------------------", "---------"
-    split("100 1000 2500 5000 10000", sizes, " ")
-    split("100 1,000 2,500 5,000 10,000", labels, " ")
-    for (i = 1; i <= 5; i++) {
-      row("start-up per icon at " labels[i] " (first paint)", ms("startup_ms_per_icon_" sizes[i]), "", "(print)", "")
-      row("  floor: bare window + blank update", ms("startup_bare_ms_per_icon_" sizes[i]), "", "the floor", "")
+    if (have["idle_seconds"]) idle = v["idle_seconds"]
+    if (have["startup_runs"]) runs = v["startup_runs"]
+    line("figure", "measured", "target", "verdict")
+    printf "|%s|%s|%s|%s|\n", "------------------------------------------------------", "--------------------------------", "--------------------", "----------"
+    split("100 1000", n, " "); split("100 1,000", label, " ")
+    for (i = 1; i <= 2; i++) {
+      ratio("start-up to last icon drawn, " label[i] " icons / minimal", "startup",
+            "startup_s_" n[i], "startup_floor_s_" n[i], 1.3, "s")
     }
-    if (have["startup_ms_per_icon_2500"])
-      row("start-up of 2,500 icons, whole", sprintf("%.2f s", v["startup_ms_per_icon_2500"] * 2.5), "", "(print)", "")
-    r = ratio("startup_ms_per_icon_1000", "startup_bare_ms_per_icon_1000")
-    row("start-up at 1,000 / floor", rx(r), "", "at most 1.2x", judge(r, 1.2))
-    r = ratio("startup_ms_per_icon_10000", "startup_ms_per_icon_1000")
-    row("per-icon start-up, 10,000 / 1,000 icons", rx(r), "", "at most 1.15x", judge(r, 1.15))
-    r = ratio("startup_bare_ms_per_icon_10000", "startup_bare_ms_per_icon_1000")
-    row("  the floor itself, 10,000 / 1,000", rx(r), "", "(Wine)", "")
-    for (i = 1; i <= 5; i++) {
-      if (!have["drag_step_ms_" sizes[i]]) continue
-      row("drag step, icon snapping, " labels[i] " icons", ms("drag_step_ms_" sizes[i]), "", "(print)", "")
+    # Memory per icon, fresh processes: (1,000 icons - none) / 1,000.
+    keys = "startup_s_1000_memory_kb startup_s_0_memory_kb startup_bare_s_1000_memory_kb startup_bare_s_0_memory_kb"
+    if (spoiled("startup", keys) == "" && !("startup_s_1000" in why) && !("startup_s_0" in why) &&
+        !("startup_bare_s_1000" in why) && !("startup_bare_s_0" in why)) {
+      ours = (v["startup_s_1000_memory_kb"] - v["startup_s_0_memory_kb"]) / 1000
+      bare = (v["startup_bare_s_1000_memory_kb"] - v["startup_bare_s_0_memory_kb"]) / 1000
+      r = bare > 0 ? ours / bare : 0
+      line("memory per icon, fresh process / bare layered window", sprintf("%.2fx (%.1f KB / %.1f KB)", r, ours, bare),
+           "at most 1.5x", verdict(r > 0 && r <= 1.5))
+    } else {
+      s = spoiled("startup", keys)
+      for (k in why) if (k ~ /^startup_(s|bare_s)_(0|1000)$/) s = "SPOILED: " why[k]
+      line("memory per icon, fresh process / bare layered window", s, "at most 1.5x", "SPOILED")
     }
-    row("  without icon snapping, 100 icons", ms("drag_bare_step_ms_100"), "", "(Wine)", "")
-    row("  without icon snapping, 10,000 icons", ms("drag_bare_step_ms_10000"), "", "(Wine)", "")
-    r = ratio("drag_step_ms_10000", "drag_step_ms_100")
-    row("drag step with snapping, 10,000 / 100", rx(r), "", "at most 1.2x", judge(r, 1.2))
-    r = ratio("drag_bare_step_ms_10000", "drag_bare_step_ms_100")
-    row("  the step without snapping, 10,000 / 100", rx(r), "", "(Wine)", "")
-    r = ratio("drag_step_ms_10000", "drag_bare_step_ms_10000")
-    row("  with / without snapping at 10,000", rx(r), "", "(print)", "")
-    row("window-to-icon lookup at 1,000 (us)", have["lookup_us_1000"] ? sprintf("%.3f", v["lookup_us_1000"]) : "missing", "", "(print)", "")
-    row("window-to-icon lookup at 10,000 (us)", have["lookup_us_10000"] ? sprintf("%.3f", v["lookup_us_10000"]) : "missing", "", "(print)", "")
-    row("save of 1,000 icons", ms("save_ms_1000"), "", "(print)", "")
-    row("temp file + flush + rename, same bytes", ms("fair_save_floor_ms_1000"), "", "the floor", "")
-    row("one WriteFile of the same bytes", ms("write_ms_1000"), "", "(print)", "")
-    r = ratio("save_ms_1000", "fair_save_floor_ms_1000")
-    row("save / fair floor", rx(r), "", "at most 1.3x", judge(r, 1.3))
-    r = ratio("save_ms_1000", "write_ms_1000")
-    row("save / one WriteFile", rx(r), "", "(print)", "")
-    row("one autosave of 1,000 icons", ms("autosave_ms_1000"), "", "(print)", "")
-    row("  the save alone, its floor", ms("autosave_save_ms_1000"), "", "the floor", "")
-    r = ratio("autosave_ms_1000", "autosave_save_ms_1000")
-    row("autosave / save", rx(r), "", "(print)", "")
-    row("saves caused by a 100-step Ctrl+drag", have["drag_saves_100_steps"] ? v["drag_saves_100_steps"] : "missing", "", "1",
-        have["drag_saves_100_steps"] ? (v["drag_saves_100_steps"] == 1 ? "met" : "MISSED") : "missing")
-    row("hand edit of a caption, 300 icons, loaded", ms("reload_changed_ms_300"), "", "(print)", "")
-    row("  full rebuild of 300 icons", ms("reload_rebuild_ms_300"), "", "(print)", "")
-    row("hand edit of a caption, 1,000 icons, loaded", ms("reload_changed_ms_1000"), "", "at most 100 ms",
-        have["reload_changed_ms_1000"] ? (v["reload_changed_ms_1000"] <= 100 ? "met" : "MISSED") : "missing")
-    row("  full rebuild of 1,000 icons", ms("reload_rebuild_ms_1000"), "", "(print)", "")
-    row("paint floor: blank layered update", ms("paint_ms_floor"), "", "the floor", "")
-    split("png ico exe png_caption", keys, " ")
-    split("PNG ICO EXE PNG+caption", names, " ")
-    for (i = 1; i <= 4; i++) {
-      r = ratio("paint_ms_" keys[i], "paint_ms_floor")
-      limit = keys[i] == "png_caption" ? 2.0 : 1.4
-      row("paint " names[i] " / floor (" ms("paint_ms_" keys[i]) ")", rx(r), "",
-          sprintf("at most %.1fx", limit), judge(r, limit))
+    value("start of 100 icons, 1,024-px pictures: longest gap", "startup", "big_gap_ms", "ms", 100, "at most 100 ms")
+    value("  its wall time to the last icon drawn", "startup", "big_start_s", "s", 5, "at most 5 s")
+    value("  its memory", "startup", "big_start_s_memory_kb", "kb", -1, "")
+    value("  the minimal program, same pictures, wall time", "startup", "big_floor_s", "s", -1, "")
+    for (i = 1; i <= 2; i++) {
+      k = "idle_" n[i] "_wakeups_per_s"
+      say("plugin wakeups per s, idle " idle " s, " label[i] " icons", "startup", k,
+          sprintf("%.3f", v[k]), "0", verdict(v[k] == 0))
+      ratio("  context switches per s / minimal program idle", "startup",
+            "idle_" n[i] "_switches_per_s", "idle_floor_" n[i] "_switches_per_s", 0, "n")
+      ratio("  CPU ms per idle minute / minimal program", "startup",
+            "idle_" n[i] "_cpu_ms_per_min", "idle_floor_" n[i] "_cpu_ms_per_min", 0, "n")
     }
-    row("memory per loaded and painted icon", kb("memory_kb_per_icon"), "", "(print)", "")
-    for (i = 1; i <= 4; i++) {
-      k = "paint_growth_kb_" keys[i]
-      row("memory growth, " v["paints_for_memory"] " paints " names[i], kb(k), "", "under 1024 KB",
-          have[k] ? (v[k] < 1024 ? "met" : "MISSED") : "missing")
+    ratio("kept repaint, PNG / one ready layered update", "paint_bench", "paint_ms_png", "paint_ms_floor", 1.2, "ms")
+    ratio("kept repaint, ICO / one ready layered update", "paint_bench", "paint_ms_ico", "paint_ms_floor", 1.2, "ms")
+    ratio("kept repaint, EXE / one ready layered update", "paint_bench", "paint_ms_exe", "paint_ms_floor", 1.2, "ms")
+    ratio("kept repaint, PNG + caption / ready update", "paint_bench", "paint_ms_png_caption", "paint_ms_floor", 2.0, "ms")
+    ratio("repaint, PNG changed / decode + draw + present", "paint_bench", "paint_changed_ms_png", "paint_changed_floor_ms_png", 0, "ms")
+    ratio("repaint, ICO changed / decode + draw + present", "paint_bench", "paint_changed_ms_ico", "paint_changed_floor_ms_ico", 0, "ms")
+    ratio("hover enter + leave / one kept repaint", "hover_bench", "hover_ms_enter_leave", "hover_ms_kept_paint", 2.2, "ms")
+    value("picture files opened, 1,000 hover pairs", "hover_bench", "files_opened_1000_hovers", "n", 0, "0")
+    value("picture files opened, a style change", "reload_bench", "files_opened_style_change", "n", 0, "0")
+    k = "files_opened_100_icons_one_picture"
+    say("picture files opened, 100 icons of one picture", "reload_bench", k, fmt(k, "n"), "1", verdict(v[k] == 1))
+    value("style change at 1,000 icons, to the last repaint", "reload_bench", "style_change_ms_1000", "ms", 1500, "at most 1,500 ms")
+    value("hand edit of a caption, 1,000 icons, loaded", "reload_bench", "reload_changed_ms_1000", "ms", 100, "at most 100 ms")
+    value("  full rebuild of 1,000 icons", "reload_bench", "reload_rebuild_ms_1000", "ms", -1, "")
+    value("hand edit of a caption, 300 icons, loaded", "reload_bench", "reload_changed_ms_300", "ms", -1, "")
+    ratio("save of 1,000 icons / temp + flush + backup + rename", "settings_bench", "save_ms_1000", "fair_save_floor_ms_1000", 1.3, "ms")
+    ratio("  save / one WriteFile of the same bytes", "settings_bench", "save_ms_1000", "write_ms_1000", 0, "ms")
+    ratio("one autosave of 1,000 icons / the save alone", "autosave_bench", "autosave_ms_1000", "autosave_save_ms_1000", 0, "ms")
+    k = "drag_saves_100_steps"
+    say("saves caused by a 100-step Ctrl+drag", "autosave_bench", k, fmt(k, "n"), "1", verdict(v[k] == 1))
+    split("100 1000 10000", d, " "); split("100 1,000 10,000", dl, " ")
+    for (i = 1; i <= 3; i++) {
+      ratio("drag step, snapping, " dl[i] " icons / bare window", "scaling_bench", "drag_step_ms_" d[i], "drag_bare_step_ms_" d[i], 0, "ms")
     }
-    row("  of it: as many bare layered updates", kb("paint_growth_kb_bare_update"), "", "(Wine)", "")
-    k = "soak_growth_kb"
-    row("memory growth, soak of " v["soak_count"] " broadcasts", kb(k), "", "under 2048 KB",
-        have[k] ? (v[k] < 2048 ? "met" : "MISSED") : "missing")
-    row("  paints during the soak", have["soak_paints"] ? v["soak_paints"] : "missing", "", "", "")
-    row("two paints of a 48-pixel icon", ms("hover_ms_two_paints"), "", "the floor", "")
-    r = ratio("hover_ms_enter_leave", "hover_ms_two_paints")
-    row("hover enter + leave / two paints (" ms("hover_ms_enter_leave") ")", sprintf("%.2fx", r), "",
-        "at most 1.25x", judge(r, 1.25))
-    k = "hover_growth_kb"
-    row("memory growth, " v["hover_cycles_for_memory"] " hover cycles", kb(k), "", "no growth (0 KB)",
-        have[k] ? (v[k] <= 0 ? "met" : "MISSED") : "missing")
+    ratio("drag step with snapping, 10,000 / 100 icons", "scaling_bench", "drag_step_ms_10000", "drag_step_ms_100", 1.2, "ms")
+    ratio("  the bare window alone, 10,000 / 100 icons (Wine)", "scaling_bench", "drag_bare_step_ms_10000", "drag_bare_step_ms_100", 0, "ms")
+    value("window-to-icon lookup at 10,000 icons", "scaling_bench", "lookup_us_10000", "us", -1, "")
+    split("png ico exe png_caption changing_png changing_ico", pk, " ")
+    split("PNG ICO EXE PNG+caption PNG-changing ICO-changing", pn, " ")
+    for (i = 1; i <= 6; i++) {
+      value("memory growth, 10,000 paints, " pn[i], "paint_bench", "paint_growth_kb_" pk[i], "kb", 1023, "under 1024 KB")
+    }
+    value("memory growth, 10,000 hover cycles", "hover_bench", "hover_growth_kb", "kb", 0, "0 KB")
+    value("memory growth, soak of 10,000 broadcasts", "soak", "soak_growth_kb", "kb", 2047, "under 2048 KB")
+    printf "\n%d runs a compared figure (QUILLET_BENCH_RUNS), drag rows in %d rounds; idle runs %d s each\n", runs, runs, idle
+    printf "(QUILLET_BENCH_IDLE_S; the issue asks 60 s, shortened to keep the table within 15 minutes);\n"
+    printf "tools in %s lanes side by side; the whole table took %d min %02d s.\n", lanes ? lanes : "(kept)", took / 60, took % 60
   }' "$work/figures.txt"

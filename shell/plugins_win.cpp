@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/wide_text_win.h"
+#include "plugin_watch_win.h"
 #include "rc_store.h"
 #include "shell_win.h"
 #include "slit_win.h"
@@ -54,6 +55,7 @@ bool StartPlugin(const std::string& path, bool inSlit, std::string* error) {
         FreeLibrary(module);
         return false;
     }
+    WatchPlugin(module);
     RcNewTurn();
     int result = (inSlit && beginSlit) ? beginSlit(module, SlitWindow()) : begin(module);
     if (result != 0) {

@@ -73,6 +73,7 @@ constexpr WaitVerb kWaitVerbs[] = {
     {"waitkey", ScriptVerb::kWaitKey, "KEY down|up "},
     {"waitstamp", ScriptVerb::kWaitStamp, "FILE "},
     {"waitpaints", ScriptVerb::kWaitPaints, "N "},
+    {"waitdrawn", ScriptVerb::kWaitDrawn, "N "},
     {"waitpixel", ScriptVerb::kWaitPixel, "X Y [!]RRGGBB [TOL] "},
 };
 
@@ -131,6 +132,7 @@ ScriptCommand ParseConditionWait(ScriptVerb verb, const std::string& name,
             return command.text.empty() ? bad : command;
         case ScriptVerb::kWaitIcons:
         case ScriptVerb::kWaitPaints:
+        case ScriptVerb::kWaitDrawn:
             return integers(1) && command.numbers[0] >= 0 ? command : bad;
         case ScriptVerb::kWaitPlace:
             return integers(3) && command.numbers[0] >= 1 ? command : bad;
@@ -230,6 +232,8 @@ ScriptCommand ParseScriptLine(const std::string& line) {
         {"names", ScriptVerb::kNames},
         {"stay", ScriptVerb::kStay},               {"quit", ScriptVerb::kQuit},
         {"memory", ScriptVerb::kMemory},           {"wakeups", ScriptVerb::kWakeups},
+        {"clock", ScriptVerb::kClock},             {"gaps", ScriptVerb::kGaps},
+        {"woken", ScriptVerb::kWoken},
     };
     for (const BareVerb& bareVerb : kBareVerbs) {
         if (verb != bareVerb.name) continue;
@@ -237,10 +241,10 @@ ScriptCommand ParseScriptLine(const std::string& line) {
         command.verb = bareVerb.verb;
         return command;
     }
-    if (verb == "wait") {
+    if (verb == "wait" || verb == "idle") {
         if (words.size() != 1 || !ReadInteger(words[0], &command.numbers[0]) || command.numbers[0] < 0)
-            return Invalid("wait needs milliseconds");
-        command.verb = ScriptVerb::kWait;
+            return Invalid(verb + " needs milliseconds");
+        command.verb = verb == "wait" ? ScriptVerb::kWait : ScriptVerb::kIdle;
         return command;
     }
     if (const ScriptVerb waitVerb = ConditionWaitNamed(verb); waitVerb != ScriptVerb::kInvalid) {

@@ -28,6 +28,8 @@
 //                         a digest of its bytes) for a later waitstamp
 //   waitstamp FILE MS     ... until FILE's stamp differs from the remembered one
 //   waitpaints N MS       ... until the plugin windows have had N paints in all
+//   waitdrawn N MS        ... until N of the plugin's icon windows have each had
+//                         a layered update with a picture
 //   waitpixel X Y [!]RRGGBB [TOL] MS ... until the screen's pixel at X Y is
 //                         (or, with "!", is not) that colour, within TOL
 //                         (default 8) per channel
@@ -49,6 +51,15 @@
 //   wakeups               "wakeups N timers=T": the messages the shell's thread
 //                         has taken from its queue for the plugin's windows
 //                         (icons and controller) so far, T of them WM_TIMER
+//   clock                 the wall clock, microseconds since 1970, as a line
+//   gaps                  the longest time between two messages this thread
+//                         took since the plugins started (or the last "gaps")
+//   woken                 "woken plugin=N posted=P sent=S": the messages that
+//                         woke this thread for the plugins since the last
+//                         "woken": posted to their windows or for their timers,
+//                         and sent to their windows from other threads
+//   idle MS               like wait, but the shell's own script timer sleeps
+//                         too, so that nothing of the shell wakes it meanwhile
 //   stay                  keep running after the script instead of quitting
 //   quit                  end the plugins and exit
 // Blank lines and lines starting with # are skipped.
@@ -80,6 +91,7 @@ enum class ScriptVerb {
     kStamp,
     kWaitStamp,
     kWaitPaints,
+    kWaitDrawn,
     kWaitPixel,
     kKey,
     kType,
@@ -89,6 +101,10 @@ enum class ScriptVerb {
     kEcho,
     kMemory,
     kWakeups,
+    kClock,
+    kGaps,
+    kWoken,
+    kIdle,
     kStay,
     kQuit,
     kInvalid,
@@ -102,7 +118,7 @@ struct ScriptCommand {
     // waitwindow, waitnowindow, stamp, waitstamp, waitname
     std::string text;
     // wait: ms; mouse move, dropon: x y; drag: x1 y1 x2 y2; waiticons: n;
-    // waitplace: n x y; waitname: n; waitpaints: n; waitpixel: x y tolerance
+    // waitplace: n x y; waitname: n; waitpaints, waitdrawn: n; idle: ms; waitpixel: x y tolerance
     int numbers[4] = {};
     int budgetMs = 0;               // every wait*
     unsigned virtualKey = 0;        // key, waitkey

@@ -18,6 +18,7 @@
 #include "common/wide_text_win.h"
 #include "common/win32_guards_win.h"
 #include "host/host_api.h"
+#include "plugin_watch_win.h"
 #include "screenshot_win.h"
 #include "script_line.h"
 #include "shell_win.h"
@@ -79,6 +80,7 @@ struct ScriptRun {
     PendingWait wait;
     std::map<std::string, FileLook> stamps;  // by the file's name as the script gives it
     std::vector<unsigned> heldKeys;          // sent down by "key down", not yet up
+    bool idling = false;                     // the timer ticks once, at the end of "idle"
 };
 
 ScriptRun g_run;
@@ -91,6 +93,41 @@ unsigned long g_pluginPaints = 0;  // WM_PAINT taken from the queue for "Quillet
 // controller, and the timer messages among them.
 unsigned long g_pluginWakeups = 0;
 unsigned long g_pluginTimerWakeups = 0;
+HHOOK g_sentHook = nullptr;
+
+// The thread's pace: when it last took a message, and the longest time
+// between two it took, in performance-counter ticks.
+LONGLONG g_lastTaken = 0;
+LONGLONG g_longestGap = 0;
+
+// What woke the thread for the plugins since the last "woken": messages
+// posted to their windows or for their timers, and messages sent to their
+// windows from other threads.
+unsigned long g_pluginPosted = 0;
+unsigned long g_pluginSent = 0;
+
+LONGLONG Ticks() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+double TicksToMs(LONGLONG ticks) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+void NoteMessageTaken() {
+    const LONGLONG now = Ticks();
+    if (g_lastTaken) g_longestGap = std::max(g_longestGap, now - g_lastTaken);
+    g_lastTaken = now;
+}
+
+bool IsForPlugin(const MSG& message) {
+    if (message.hwnd) return IsPluginOwnedWindow(message.hwnd);
+    return message.message == WM_TIMER && IsPluginCode(reinterpret_cast<const void*>(message.lParam));
+}
 
 bool IsPluginWindow(HWND window) {
     char className[64] = {};
@@ -110,6 +147,7 @@ LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
         g_createdWindows.push_back(reinterpret_cast<HWND>(wParam));
     } else if (code == HCBT_DESTROYWND) {
         HWND window = reinterpret_cast<HWND>(wParam);
+        ForgetWindow(window);
         g_createdWindows.erase(std::remove(g_createdWindows.begin(), g_createdWindows.end(), window),
                                g_createdWindows.end());
     }
@@ -117,6 +155,7 @@ LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK MessageHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) NoteMessageTaken();
     if (code == HC_ACTION && wParam == PM_REMOVE) {
         const MSG* message = reinterpret_cast<const MSG*>(lParam);
         if (message->message == WM_PAINT && IsPluginWindow(message->hwnd)) ++g_pluginPaints;
@@ -124,6 +163,7 @@ LRESULT CALLBACK MessageHook(int code, WPARAM wParam, LPARAM lParam) {
             ++g_pluginWakeups;
             if (message->message == WM_TIMER) ++g_pluginTimerWakeups;
         }
+        if (IsForPlugin(*message)) ++g_pluginPosted;
     }
     return CallNextHookEx(g_messageHook, code, wParam, lParam);
 }
@@ -182,6 +222,14 @@ HGLOBAL BlockForProcessOf(HWND target, const std::vector<char>& block) {
     return static_cast<HGLOBAL>(remote);
 }
 
+LRESULT CALLBACK SentHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && !wParam) {  // sent by another thread
+        const CWPSTRUCT* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (IsPluginOwnedWindow(message->hwnd)) ++g_pluginSent;
+    }
+    return CallNextHookEx(g_sentHook, code, wParam, lParam);
+}
+
 // Drops files onto the window at a screen point the way the system does: to
 // the first window from there up its parents that accepts files, as a
 // DROPFILES block of narrow paths that the receiver reads and releases.
@@ -225,6 +273,32 @@ void WriteMemoryLine() {
                   static_cast<unsigned long>(counters.PagefileUsage),
                   static_cast<unsigned long>(counters.WorkingSetSize), g_pluginPaints);
     WriteOutputLine(line);
+}
+
+// "clock MICROSECONDS": the wall clock since 1970, to line up with clocks
+// read outside this process.
+void WriteClockLine() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const unsigned long long since1601 =
+        (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    const unsigned long long microseconds = since1601 / 10 - 11644473600ULL * 1000000ULL;
+    WriteOutputLine("clock " + std::to_string(microseconds));
+}
+
+// "gaps longest_ms=MS"
+void WriteGapsLine() {
+    char line[64];
+    std::snprintf(line, sizeof line, "gaps longest_ms=%.1f", TicksToMs(g_longestGap));
+    WriteOutputLine(line);
+    g_longestGap = 0;
+}
+
+// "woken plugin=N posted=P sent=S"
+void WriteWokenLine() {
+    WriteOutputLine("woken plugin=" + std::to_string(g_pluginPosted + g_pluginSent) +
+                    " posted=" + std::to_string(g_pluginPosted) + " sent=" + std::to_string(g_pluginSent));
+    g_pluginPosted = g_pluginSent = 0;
 }
 
 // The plugin's icon windows "list" shows: on the desktop or in the slit, in
@@ -475,6 +549,10 @@ bool ConditionHolds(const ScriptCommand& command) {
                                  command.numbers[2]) != command.notColour;
         case ScriptVerb::kWaitPaints:
             return g_pluginPaints >= static_cast<unsigned long>(command.numbers[0]);
+        case ScriptVerb::kWaitDrawn: {
+            const std::vector<HWND> windows = ListedWindows();
+            return std::count_if(windows.begin(), windows.end(), WindowWasDrawn) >= command.numbers[0];
+        }
         default:
             return true;
     }
@@ -510,6 +588,11 @@ std::string WhatDidNotHappen(const ScriptCommand& command) {
         case ScriptVerb::kWaitPaints:
             return "never " + std::to_string(command.numbers[0]) + " paints, last " +
                    std::to_string(g_pluginPaints);
+        case ScriptVerb::kWaitDrawn: {
+            const std::vector<HWND> windows = ListedWindows();
+            return "never " + std::to_string(command.numbers[0]) + " icons drawn, last " +
+                   std::to_string(std::count_if(windows.begin(), windows.end(), WindowWasDrawn));
+        }
         case ScriptVerb::kWaitPixel:
             return "pixel " + std::to_string(command.numbers[0]) + " " +
                    std::to_string(command.numbers[1]) + (command.notColour ? " stayed " : " never ") +
@@ -586,6 +669,8 @@ bool PendingWaitDone() {
     return false;
 }
 
+void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD);
+
 // Runs one command; gives how long the script waits before the next.
 DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
     switch (command.verb) {
@@ -636,6 +721,7 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
         case ScriptVerb::kWaitKey:
         case ScriptVerb::kWaitStamp:
         case ScriptVerb::kWaitPaints:
+        case ScriptVerb::kWaitDrawn:
         case ScriptVerb::kWaitPixel:
             StartWait(command, lineNumber, static_cast<DWORD>(command.budgetMs));
             return 0;
@@ -686,6 +772,21 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
             WriteOutputLine("wakeups " + std::to_string(g_pluginWakeups) +
                             " timers=" + std::to_string(g_pluginTimerWakeups));
             return 0;
+        case ScriptVerb::kClock:
+            WriteClockLine();
+            return 0;
+        case ScriptVerb::kGaps:
+            WriteGapsLine();
+            return 0;
+        case ScriptVerb::kWoken:
+            WriteWokenLine();
+            return 0;
+        case ScriptVerb::kIdle:
+            // One tick at the end instead of one every few milliseconds.
+            KillTimer(nullptr, g_run.timer);
+            g_run.timer = SetTimer(nullptr, 0, static_cast<UINT>(std::max(command.numbers[0], 1)), ScriptTick);
+            g_run.idling = true;
+            return static_cast<DWORD>(command.numbers[0]);
         case ScriptVerb::kStay:
             g_run.stay = true;
             return 0;
@@ -702,6 +803,12 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
 // line can answer what an earlier one opened.
 void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
     if (g_run.finished || Shell().quitting) return;
+    if (g_run.idling) {
+        g_run.idling = false;
+        KillTimer(nullptr, g_run.timer);
+        g_run.timer = SetTimer(nullptr, 0, kTickMilliseconds, ScriptTick);
+        g_run.resumeAt = GetTickCount();
+    }
     if (static_cast<LONG>(GetTickCount() - g_run.resumeAt) < 0) return;
     if (g_run.wait.active) {
         PendingWaitDone();
@@ -766,6 +873,11 @@ void StartWindowTracking() {
     if (!g_messageHook) {
         g_messageHook = SetWindowsHookExA(WH_GETMESSAGE, MessageHook, nullptr, GetCurrentThreadId());
     }
+    if (!g_sentHook) {
+        g_sentHook = SetWindowsHookExA(WH_CALLWNDPROC, SentHook, nullptr, GetCurrentThreadId());
+    }
+    g_lastTaken = Ticks();  // the plugins' start counts as a gap
+    g_longestGap = 0;
 }
 
 void StopWindowTracking() {
@@ -773,6 +885,8 @@ void StopWindowTracking() {
     g_creationHook = nullptr;
     if (g_messageHook) UnhookWindowsHookEx(g_messageHook);
     g_messageHook = nullptr;
+    if (g_sentHook) UnhookWindowsHookEx(g_sentHook);
+    g_sentHook = nullptr;
     g_pluginPaints = 0;
     g_pluginWakeups = 0;
     g_pluginTimerWakeups = 0;

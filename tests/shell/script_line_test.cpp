@@ -34,6 +34,11 @@ TEST(ParseScriptLine, ReadsEveryCommand) {
         {"memory", ScriptVerb::kMemory, "", {}},
         {"wakeups", ScriptVerb::kWakeups, "", {}},
         {" Memory \r", ScriptVerb::kMemory, "", {}},
+        {"clock", ScriptVerb::kClock, "", {}},
+        {"gaps", ScriptVerb::kGaps, "", {}},
+        {"woken", ScriptVerb::kWoken, "", {}},
+        {"idle 60000", ScriptVerb::kIdle, "", {60000}},
+        {"idle 0", ScriptVerb::kIdle, "", {0}},
         {"stay", ScriptVerb::kStay, "", {}},
         {"quit", ScriptVerb::kQuit, "", {}},
         {"", ScriptVerb::kSkip, "", {}},
@@ -103,6 +108,8 @@ TEST(ParseScriptLine, ReadsConditionWaitsWithTheirBudgetLast) {
         {"waitpixel 100 119 99d1ff 5000", ScriptVerb::kWaitPixel, "", {100, 119, 8}, 5000},
         {"waitpixel 100 119 99d1ff 0 5000", ScriptVerb::kWaitPixel, "", {100, 119, 0}, 5000},
         {"waitpaints 7 5000", ScriptVerb::kWaitPaints, "", {7}, 5000},
+        {"waitdrawn 1000 60000", ScriptVerb::kWaitDrawn, "", {1000}, 60000},
+        {"waitdrawn 0 1", ScriptVerb::kWaitDrawn, "", {0}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -142,6 +149,9 @@ TEST(ParseScriptLine, RejectsMalformedLinesWithAReason) {
         "waitpixel 1 2 !! 10", "waitpixel 1 FF0000 10", "waitpixel 1 2 FF0000 -1 10",
         "waitpixel 1 2 FF0000 3 4 10", "waitpaints 10", "waitpaints -2 10",
         "names all",      "waitname 1 10",  "waitname 0 a 10", "waitname x a 10", "waitname 1 a",
+        "waitdrawn 10",   "waitdrawn -1 10", "waitdrawn x 10", "clock now",
+        "gaps 1",         "woken all",    "idle",           "idle -1",
+        "idle soon",      "idle 1 2",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);

@@ -1,7 +1,9 @@
-// Hover benchmark: the time of one hover enter and leave of a 48-pixel icon
-// (the two repaints it causes, with the pointer tracking) beside two plain
-// paints of the same icon, in the same run, as the median of several rounds;
-// then the process's memory before and after 10,000 hover cycles. Prints
+// Hover benchmark: the time of one hover enter and leave of a shown 48-pixel
+// icon, through its window procedure (the pointer's messages, the repaints
+// they cause, the pointer tracking), beside one repaint of the same icon with
+// its picture kept; the two take turns in rounds and each is the median of
+// the rounds. Then the picture files the plugin opened for 1,000 hover pairs,
+// and the process's memory before and after 10,000 hover cycles. Prints
 // figures only.
 //   hover_bench.exe [CYCLES_FOR_TIMING [CYCLES_FOR_MEMORY]]
 #include <windows.h>
@@ -24,43 +26,60 @@
 #include "support/render_support.h"
 #include "window/hover_win.h"
 #include "window/render_win.h"
+#include "files_opened_probe_win.h"
 
 namespace {
 
 constexpr int kSize = 48;
-constexpr int kRounds = 7;
+constexpr int kRounds = 9;
 constexpr int kMemoryCycles = 10000;
 
-// As the window procedure does it: the pointer comes, the icon repaints
-// highlighted, the pointer goes, the icon repaints plain. The paints are
-// called directly so that hidden windows paint too.
+// Every message, paints included, until the queue is empty: no quiet spell,
+// which would cost both sides the same fixed time.
+void Drain() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// The pointer comes onto the icon and goes, as the system tells the window,
+// with what follows from each handled before the next.
+void EnterAndLeave(HWND window, int count) {
+    for (int i = 0; i < count; ++i) {
+        SendMessageA(window, WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(110, 110));
+        Drain();
+        SendMessageA(window, WM_NCMOUSELEAVE, 0, 0);
+        Drain();
+    }
+}
+
+// One repaint of the icon as it is: its picture kept from the paint before.
+void KeptPaints(HWND window, int count) {
+    for (int i = 0; i < count; ++i) {
+        PaintIcon(window, g_icons[0]);
+        Drain();
+    }
+}
+
+// For the memory run: the paints are called directly so that a hidden window
+// paints too.
 void HoverCycles(HWND window, int count) {
     for (int i = 0; i < count; ++i) {
         HoverOnPointerMove(window);
         PaintIcon(window, g_icons[0]);
         HoverOnPointerLeave(window);
         PaintIcon(window, g_icons[0]);
-        PumpMessages();  // the leave notices the tracking posts
-    }
-}
-
-void TwoPaints(HWND window, int count) {
-    for (int i = 0; i < count; ++i) {
-        PaintIcon(window, g_icons[0]);
-        PaintIcon(window, g_icons[0]);
-        PumpMessages();
+        Drain();  // the leave notices the tracking posts
     }
 }
 
 template <typename Run>
-double MedianMs(Run run, HWND window, int count) {
-    std::vector<double> rounds;
-    for (int round = 0; round < kRounds; ++round) {
-        const double start = Seconds();
-        run(window, count);
-        rounds.push_back((Seconds() - start) * 1000.0 / count);
-    }
-    return Median(rounds);
+double TimeMs(Run run, HWND window, int count) {
+    const double start = Seconds();
+    run(window, count);
+    return (Seconds() - start) * 1000.0 / count;
 }
 
 }  // namespace
@@ -80,14 +99,28 @@ int main(int argc, char** argv) {
     PumpMessages();
     const HWND window = g_icons[0].hwnd;
 
-    HoverCycles(window, 20);
-    TwoPaints(window, 20);
-    const double paintsMs = MedianMs(TwoPaints, window, timedCycles);
-    const double hoverMs = MedianMs(HoverCycles, window, timedCycles);
-    std::printf("hover of a %d-pixel icon under Wine, median of %d rounds of %d\n", kSize, kRounds,
-                timedCycles);
-    std::printf("  %-28s %8.3f ms\n", "two paints (the floor)", paintsMs);
-    std::printf("  %-28s %8.3f ms  %5.2fx floor\n", "hover enter + leave", hoverMs, hoverMs / paintsMs);
+    EnterAndLeave(window, 20);
+    KeptPaints(window, 20);
+    std::vector<double> paintRounds, hoverRounds;
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % 2) paintRounds.push_back(TimeMs(KeptPaints, window, timedCycles));
+        hoverRounds.push_back(TimeMs(EnterAndLeave, window, timedCycles));
+        if (!(round % 2)) paintRounds.push_back(TimeMs(KeptPaints, window, timedCycles));
+    }
+    const double paintMs = Median(paintRounds), hoverMs = Median(hoverRounds);
+    std::printf("hover of a shown %d-pixel icon under Wine, medians of %d rounds of %d, taking turns\n",
+                kSize, kRounds, timedCycles);
+    std::printf("  %-28s %8.3f ms\n", "one kept paint (the floor)", paintMs);
+    std::printf("  %-28s %8.3f ms  %5.2fx floor\n", "hover enter + leave", hoverMs, hoverMs / paintMs);
+    std::printf("bench hover_rounds %d\n", static_cast<int>(hoverRounds.size()));
+    if (CountsPictureFiles()) {
+        ResetPictureFilesCount();
+        EnterAndLeave(window, 1000);
+        std::printf("bench files_opened_1000_hovers %llu\n",
+                    static_cast<unsigned long long>(PictureFilesOpenedSoFar()));
+    } else {
+        std::printf("spoiled files_opened_1000_hovers this build counts no picture files opened\n");
+    }
 
     ShowWindow(window, SW_HIDE);
     PumpMessages();
@@ -100,7 +133,7 @@ int main(int argc, char** argv) {
                 "growth %.1f KB\n",
                 memoryCycles, before / 1024, after / 1024, growthKb);
     endPlugin(GetModuleHandleA(nullptr));
-    std::printf("bench hover_ms_two_paints %.4f\n", paintsMs);
+    std::printf("bench hover_ms_kept_paint %.4f\n", paintMs);
     std::printf("bench hover_ms_enter_leave %.4f\n", hoverMs);
     std::printf("bench hover_cycles_for_memory %d\n", memoryCycles);
     std::printf("bench hover_growth_kb %.1f\n", growthKb);

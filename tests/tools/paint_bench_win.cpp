@@ -1,8 +1,14 @@
-// Paint benchmark: the time of one PaintIcon of a 48-pixel icon from a PNG, an
-// ICO, an EXE and with a caption, beside the floor of presenting a blank
-// canvas of the same size with UpdateLayeredWindow; then the process's memory
-// before and after 10,000 paints of each source. Prints figures only.
-//   paint_bench.exe [PAINTS_FOR_TIMING [PAINTS_FOR_MEMORY]]
+// Paint benchmark, under Wine, in rounds where every side takes its turn (the
+// first side moving on each round), each figure the median of the rounds:
+//  - a repaint of a 48-pixel icon whose picture is kept from the paint before,
+//    from a PNG, an ICO, an EXE and a PNG with a caption, beside the least a
+//    present can do: one UpdateLayeredWindow of a bitmap made beforehand;
+//  - a repaint after the picture file changed (PNG, ICO), beside the least a
+//    program can do for it: the file decoded with GDI+, drawn onto a canvas
+//    and presented;
+// then the process's memory before and after 10,000 paints of each source.
+// Prints figures only.
+//   paint_bench.exe [PAINTS_A_ROUND [PAINTS_FOR_MEMORY]]
 #include <windows.h>
 
 #include <gdiplus.h>
@@ -10,10 +16,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "common/wide_text_win.h"
 #include "common/win32_guards_win.h"
 #include "icons/icon_geometry.h"
 #include "icons/icon_set_win.h"
@@ -33,6 +43,7 @@ namespace {
 
 constexpr int kSize = 48;
 constexpr int kLeakPaints = 10000;
+constexpr int kRounds = 9;
 
 struct Source {
     const char* name;
@@ -57,10 +68,66 @@ void PresentBlank(HWND window, int count) {
     }
 }
 
+// The least a present can do: one layered update of a bitmap that is ready.
+class ReadyPresent {
+public:
+    explicit ReadyPresent(int edge) : edge_(edge), memory_(CreateCompatibleDC(screen_.Get())) {
+        GdipBitmap canvas;
+        GdipCreateBitmapFromScan0(edge, edge, 0, PixelFormat32bppARGB, nullptr, canvas.Put());
+        GdipCreateHBITMAPFromBitmap(canvas.Get(), bitmap_.Put(), 0);
+        selected_.emplace(memory_.Get(), bitmap_.Get());
+    }
+    void Present(HWND window) {
+        POINT destination{100, 100}, origin{0, 0};
+        SIZE size{edge_, edge_};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        UpdateLayeredWindow(window, screen_.Get(), &destination, &size, memory_.Get(), &origin, 0, &blend,
+                            ULW_ALPHA);
+    }
+
+private:
+    int edge_;
+    ScreenDc screen_;
+    MemoryDc memory_;
+    GdiBitmap bitmap_;
+    std::optional<SelectedObject> selected_;
+};
+
+// The least a program can do for a changed picture: decode the file, draw it
+// onto a canvas of the edge and present that.
+void DecodeDrawPresent(HWND window, const std::string& path, int edge) {
+    GdipBitmap picture;
+    GdipCreateBitmapFromFile(WideText(path.c_str()).c_str(), picture.Put());
+    GdipBitmap canvas;
+    GdipCreateBitmapFromScan0(edge, edge, 0, PixelFormat32bppARGB, nullptr, canvas.Put());
+    {
+        GdipGraphics graphics;
+        GdipGetImageGraphicsContext(canvas.Get(), graphics.Put());
+        const int inset = (edge - kSize) / 2;
+        GdipDrawImageRectI(graphics.Get(), picture.Get(), inset, inset, kSize, kSize);
+    }
+    PresentCanvas(window, canvas.Get(), 100, 100, false);
+}
+
+// Each side's time a paint, one round: the sides in turn, starting with the
+// round's own.
+std::vector<std::vector<double>> TimeRounds(const std::vector<std::function<void()>>& sides, int paints) {
+    std::vector<std::vector<double>> times(sides.size());
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            const std::size_t side = (k + static_cast<std::size_t>(round)) % sides.size();
+            const double start = Seconds();
+            for (int i = 0; i < paints; ++i) sides[side]();
+            times[side].push_back((Seconds() - start) * 1000.0 / paints);
+        }
+    }
+    return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int timedPaints = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const int timedPaints = argc > 1 ? std::atoi(argv[1]) : 200;
     TempFolder folder;
     if (!StartPaintBench(folder)) return 1;
 
@@ -93,20 +160,59 @@ int main(int argc, char** argv) {
         benchLines.push_back(line);
     };
 
-    PresentBlank(g_icons[0].hwnd, 50);
-    double start = Seconds();
-    PresentBlank(g_icons[0].hwnd, timedPaints);
-    const double floorMs = (Seconds() - start) * 1000.0 / timedPaints;
-    std::printf("paint of a %d-pixel icon, mean of %d paints under Wine\n", kSize, timedPaints);
-    std::printf("  %-16s %8.3f ms\n", "floor (blank)", floorMs);
+    const int edge = IconWindowEdge(kSize, g_style);
+    ReadyPresent ready(edge);
+    std::vector<std::function<void()>> kept = {[&] { ready.Present(g_icons[0].hwnd); }};
+    for (const Source& source : sources) kept.push_back([&source] { PaintTimes(source.index, 1); });
+    for (const auto& side : kept) side();  // warm: every picture kept
+    const std::vector<std::vector<double>> keptTimes = TimeRounds(kept, timedPaints);
+    const double floorMs = Median(keptTimes[0]);
+    std::printf("repaint of a %d-pixel icon with its picture kept, medians of %d rounds of %d paints\n",
+                kSize, kRounds, timedPaints);
+    std::printf("  %-16s %8.3f ms\n", "floor (one ready layered update)", floorMs);
     bench("paint_ms_floor", floorMs);
-    for (const Source& source : sources) {
-        PaintTimes(source.index, 50);
-        start = Seconds();
-        PaintTimes(source.index, timedPaints);
-        const double ms = (Seconds() - start) * 1000.0 / timedPaints;
-        std::printf("  %-16s %8.3f ms  %5.2fx floor\n", source.name, ms, ms / floorMs);
-        bench(std::string("paint_ms_") + source.key, ms);
+    bench("paint_rounds", static_cast<double>(keptTimes[0].size()));
+    for (std::size_t k = 0; k < std::size(sources); ++k) {
+        const double ms = Median(keptTimes[k + 1]);
+        std::printf("  %-16s %8.3f ms  %5.2fx floor\n", sources[k].name, ms, ms / floorMs);
+        bench(std::string("paint_ms_") + sources[k].key, ms);
+    }
+
+    // The picture file rewritten before every paint, two pictures in turn.
+    {
+        const std::string pngOther = folder.File("bench-other.png"), icoOther = folder.File("bench-other.ico");
+        WritePng(pngOther, Solid(kSize, kSize, 0xFFE03020u));
+        WriteIconFile(icoOther, {OpaqueIcon(kSize, 0xFFE03020u)});
+        const std::string pngBytes[2] = {ReadTextFile(png.ico), ReadTextFile(pngOther)};
+        const std::string icoBytes[2] = {ReadTextFile(ico.ico), ReadTextFile(icoOther)};
+        int turn = 0;
+        auto rewrite = [&turn](const std::string& path, const std::string (&bytes)[2]) {
+            const std::string& text = bytes[++turn % 2];
+            WriteBinaryFile(path, std::vector<unsigned char>(text.begin(), text.end()));
+        };
+        const std::string floorPng = folder.File("floor.png"), floorIco = folder.File("floor.ico");
+        const std::vector<std::function<void()>> changed = {
+            [&] { rewrite(floorPng, pngBytes); DecodeDrawPresent(g_icons[0].hwnd, floorPng, edge); },
+            [&] { rewrite(png.ico, pngBytes); PaintTimes(0, 1); },
+            [&] { rewrite(floorIco, icoBytes); DecodeDrawPresent(g_icons[1].hwnd, floorIco, edge); },
+            [&] { rewrite(ico.ico, icoBytes); PaintTimes(1, 1); },
+        };
+        const int changedPaints = std::max(1, timedPaints / 4);
+        const std::vector<std::vector<double>> changedTimes = TimeRounds(changed, changedPaints);
+        const double pngFloor = Median(changedTimes[0]), pngMs = Median(changedTimes[1]);
+        const double icoFloor = Median(changedTimes[2]), icoMs = Median(changedTimes[3]);
+        std::printf("repaint after the picture file changed, medians of %d rounds of %d\n", kRounds,
+                    changedPaints);
+        std::printf("  %-16s %8.3f ms  floor (decode, draw, present) %8.3f ms  %5.2fx\n", "PNG", pngMs,
+                    pngFloor, pngMs / pngFloor);
+        std::printf("  %-16s %8.3f ms  floor (decode, draw, present) %8.3f ms  %5.2fx\n", "ICO", icoMs,
+                    icoFloor, icoMs / icoFloor);
+        bench("paint_changed_ms_png", pngMs);
+        bench("paint_changed_floor_ms_png", pngFloor);
+        bench("paint_changed_ms_ico", icoMs);
+        bench("paint_changed_floor_ms_ico", icoFloor);
+        WriteBinaryFile(png.ico, std::vector<unsigned char>(pngBytes[0].begin(), pngBytes[0].end()));
+        WriteBinaryFile(ico.ico, std::vector<unsigned char>(icoBytes[0].begin(), icoBytes[0].end()));
     }
 
     // Presenting to a shown window costs most of a paint under Wine; the
@@ -116,6 +222,7 @@ int main(int argc, char** argv) {
     const int leakPaints = argc > 2 ? std::atoi(argv[2]) : kLeakPaints;
     std::printf("memory (PagefileUsage) around %d paints of each source, windows hidden\n", leakPaints);
     bool allWithin = true;
+    double start = 0;
     for (const Source& source : sources) {
         PaintTimes(source.index, 200);
         const SIZE_T before = PagefileUsage();

@@ -3,7 +3,11 @@
 // beside the full rebuild that every load used to be (all windows destroyed
 // and made again), each from the load's start to its last repaint. The two
 // sides alternate in one process; medians of several runs. Target: at most
-// 100 ms at 1,000 icons. Run it with scripts/bench.sh.
+// 100 ms at 1,000 icons. Then a style change among 1,000 icons that show ten
+// pictures, from the shell's message to the last repaint (target: at most
+// 1.5 s), and the picture files the plugin opened for it (target: none) and
+// for the start of 100 icons that show one picture (target: one).
+// Run it with scripts/bench.sh.
 #include <windows.h>
 
 #include <cstdio>
@@ -17,6 +21,9 @@
 #include "support/bench_clock_win.h"
 #include "support/bench_host_win.h"
 #include "support/fake_host.h"
+#include "support/render_support.h"
+#include "host/host_api.h"
+#include "files_opened_probe_win.h"
 
 namespace {
 
@@ -45,6 +52,84 @@ double PumpUntilDrawn(double start) {
         DispatchMessageA(&message);
     }
     return Seconds() - start;
+}
+
+// COUNT icons, the i-th showing picture i % PICTURES of the folder.
+std::string PicturesFile(const TempFolder& folder, int count, int pictures) {
+    for (int p = 0; p < pictures; ++p) {
+        WritePng(folder.File("pic" + std::to_string(p) + ".png"),
+                 Solid(48, 48, 0xFF000000u | static_cast<uint32_t>(p * 0x101F3B)));
+    }
+    std::string text = "quillet.dblclick: true\r\nquillet.snapicons: false\r\n";
+    for (int i = 1; i <= count; ++i) {
+        const std::string key = "quillet.icon" + std::to_string(i) + ".";
+        const std::string picture = folder.File("pic" + std::to_string(i % pictures) + ".png");
+        text += key + "cmd: " + picture + "\r\n";
+        text += key + "ico: " + picture + "\r\n";
+        text += key + "size: 48\r\n";
+        text += key + "x: " + std::to_string((i * 37) % 1200) + "\r\n";
+        text += key + "y: " + std::to_string((i * 53) % 700) + "\r\n";
+    }
+    return text;
+}
+
+void WriteStyle(int round) {
+    const char* colours[2] = {"#D8DEE6", "#203040"};
+    WriteTextFile(Host().stylePath, std::string("toolbar.button: Raised Gradient Vertical Bevel1\n"
+                                                "toolbar.button.color: ") +
+                                        colours[round % 2] + "\ntoolbar.button.colorTo: " +
+                                        colours[(round + 1) % 2] + "\nbevelWidth: 1\nborderWidth: 1\n");
+}
+
+void StyleChange(HINSTANCE instance) {
+    TempFolder folder;
+    StartBenchHost(folder);
+    WriteStyle(0);
+    const std::string settingsPath = folder.File("quIllet.rc");
+    WriteTextFile(settingsPath, PicturesFile(folder, 1000, 10));
+    if (beginPlugin(instance) != 0 || g_icons.size() != 1000u) {
+        std::printf("spoiled style_change_ms_1000 the plugin did not start with 1,000 icons\n");
+        return;
+    }
+    PumpUntilDrawn(Seconds());
+    std::vector<double> changes;
+    ResetPictureFilesCount();
+    for (int round = 1; round <= kRuns; ++round) {
+        WriteStyle(round);
+        const double start = Seconds();
+        SendMessageA(g_plugin.controllerWindow, HOST_RECONFIGURE, 0, 0);
+        changes.push_back(PumpUntilDrawn(start));
+    }
+    if (CountsPictureFiles()) {
+        std::printf("bench files_opened_style_change %.1f\n",
+                    static_cast<double>(PictureFilesOpenedSoFar()) / kRuns);
+    } else {
+        std::printf("spoiled files_opened_style_change this build counts no picture files opened\n");
+    }
+    endPlugin(instance);
+    std::printf("  style change among 1,000 icons with pictures: %9.2f ms (target at most 1,500 ms)\n",
+                Median(changes) * 1e3);
+    std::printf("bench style_change_ms_1000 %.4f\n", Median(changes) * 1e3);
+    std::printf("bench style_change_runs %u\n", static_cast<unsigned>(changes.size()));
+}
+
+void OnePictureStart(HINSTANCE instance) {
+    if (!CountsPictureFiles()) {
+        std::printf("spoiled files_opened_100_icons_one_picture this build counts no picture files opened\n");
+        return;
+    }
+    TempFolder folder;
+    StartBenchHost(folder);
+    WriteTextFile(folder.File("quIllet.rc"), PicturesFile(folder, 100, 1));
+    ResetPictureFilesCount();
+    if (beginPlugin(instance) != 0 || g_icons.size() != 100u) {
+        std::printf("spoiled files_opened_100_icons_one_picture the plugin did not start with 100 icons\n");
+        return;
+    }
+    PumpUntilDrawn(Seconds());
+    std::printf("bench files_opened_100_icons_one_picture %llu\n",
+                static_cast<unsigned long long>(PictureFilesOpenedSoFar()));
+    endPlugin(instance);
 }
 
 }  // namespace
@@ -87,5 +172,8 @@ int main() {
         std::printf("bench reload_changed_ms_%d %.4f\n", count, inPlace);
         std::printf("bench reload_rebuild_ms_%d %.4f\n", count, full);
     }
+    std::printf("bench reload_runs %d\n", kRuns);
+    StyleChange(instance);
+    OnePictureStart(instance);
     return 0;
 }

@@ -1,13 +1,13 @@
 // How the plugin's costs grow with the number of icons, each beside a floor
-// measured in the same run:
-//  - start-up per icon at 100, 1,000, 2,500, 5,000 and 10,000 icons, from
-//    LoadSettings until every window has painted once, beside creating and
-//    showing as many bare layered windows with one blank update each; every
-//    run starts after the windows of the run before are gone;
+// measured in the same run, at 100, 1,000 and 10,000 icons (each set loaded
+// once, in a process that started none before it):
 //  - a Ctrl+drag step (one position change of an icon window) with icon
-//    snapping on, beside the same step with snapping off;
+//    snapping on and off, beside the same step of a bare layered window of
+//    the same edge (one that does nothing of its own) among the same crowd;
 //  - the window-to-icon lookup that starts every message.
-// Each figure is the median of REPEATS runs (5 unless given).
+// Each figure is the median of REPEATS rounds (5 unless given), the sides
+// taking turns. A set that does not load whole, or a settings file changed
+// under the run, prints "spoiled" lines.
 //   scaling_bench.exe [REPEATS [LARGEST_SET]]
 #include <windows.h>
 
@@ -57,51 +57,22 @@ void RemoveIcons() {
 }
 
 // LoadSettings as the shell's start calls it, in a turn of its own, with the
-// file not parsed yet; then every first paint.
-double StartUpSeconds(int expected) {
+// file not parsed yet; then every first paint. False when the set is not
+// whole.
+bool LoadSet(int expected) {
     RemoveIcons();
     RcClearCache();
     RcNewTurn();
-    const double start = Seconds();
     LoadSettings();
     Drain();
-    const double elapsed = Seconds() - start;
-    if (static_cast<int>(g_icons.size()) != expected) {
-        std::printf("  (loaded %u icons, expected %d)\n", static_cast<unsigned>(g_icons.size()),
-                    expected);
-    }
-    return elapsed;
+    return static_cast<int>(g_icons.size()) == expected;
 }
 
-// What no icon window can do without: a layered popup created and shown, and
-// one blank canvas of its edge presented.
-double BareWindowsSeconds(int count) {
-    const int edge = IconWindowEdge(32, g_style);
-    std::vector<HWND> windows;
-    windows.reserve(static_cast<std::size_t>(count));
-    const double start = Seconds();
-    for (int i = 0; i < count; ++i) {
-        HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kBareClass, nullptr,
-                                      WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, SpreadX(i),
-                                      SpreadY(i), edge, edge, nullptr, nullptr,
-                                      GetModuleHandleA(nullptr), nullptr);
-        ShowWindow(window, SW_SHOW);
-        GdipBitmap canvas;
-        GdipCreateBitmapFromScan0(edge, edge, 0, PixelFormat32bppARGB, nullptr, canvas.Put());
-        PresentCanvas(window, canvas.Get(), SpreadX(i), SpreadY(i), false);
-        windows.push_back(window);
-    }
-    Drain();
-    const double elapsed = Seconds() - start;
-    for (HWND window : windows) DestroyWindow(window);
-    Drain();
-    return elapsed;
-}
-
-// One icon moved step by step through the crowd, as a drag moves it.
-double DragStepSeconds(bool snapIcons) {
+// One window moved step by step through the crowd, as a drag moves it: the
+// first icon, or a bare window of its edge.
+double DragStepSeconds(bool snapIcons, HWND bare = nullptr) {
     g_settings.snapIcons = snapIcons;
-    const HWND moving = g_icons[0].hwnd;
+    const HWND moving = bare ? bare : g_icons[0].hwnd;
     const int edge = IconWindowEdge(g_icons[0].size, g_style);
     const double start = Seconds();
     for (int step = 0; step < kDragSteps; ++step) {
@@ -130,17 +101,15 @@ double LookupSeconds() {
 
 struct Row {
     int icons;
-    double startUpPerIcon, barePerIcon, dragStep, bareStep, lookup;
+    double dragStep, unsnappedStep, bareStep, lookup;
 };
 
 void PrintRow(const Row& row) {
-    std::printf("%5d | %16.4f | %12.4f | %5.2f | %12.4f | %12.4f | %5.2f | %9.3f\n", row.icons,
-                row.startUpPerIcon * 1e3, row.barePerIcon * 1e3,
-                row.startUpPerIcon / row.barePerIcon, row.dragStep * 1e3, row.bareStep * 1e3,
-                row.dragStep / row.bareStep, row.lookup * 1e6);
-    std::printf("bench startup_ms_per_icon_%d %.4f\n", row.icons, row.startUpPerIcon * 1e3);
-    std::printf("bench startup_bare_ms_per_icon_%d %.4f\n", row.icons, row.barePerIcon * 1e3);
+    std::printf("%5d | %12.4f | %14.4f | %12.4f | %5.2f | %9.3f\n", row.icons, row.dragStep * 1e3,
+                row.unsnappedStep * 1e3, row.bareStep * 1e3, row.dragStep / row.bareStep,
+                row.lookup * 1e6);
     std::printf("bench drag_step_ms_%d %.4f\n", row.icons, row.dragStep * 1e3);
+    std::printf("bench drag_unsnapped_step_ms_%d %.4f\n", row.icons, row.unsnappedStep * 1e3);
     std::printf("bench drag_bare_step_ms_%d %.4f\n", row.icons, row.bareStep * 1e3);
     std::printf("bench lookup_us_%d %.4f\n", row.icons, row.lookup * 1e6);
     std::fflush(stdout);
@@ -169,45 +138,46 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("Scaling under Wine, recording host; medians of %d runs. Start-up = LoadSettings\n"
-                "until every first paint is done; bare = CreateWindowExA (layered popup) +\n"
-                "ShowWindow + one blank UpdateLayeredWindow. Drag step = one SetWindowPos of an\n"
-                "icon window; bare step = the same with icon snapping off.\n\n",
+    std::printf("Scaling under Wine, recording host; medians of %d rounds. Drag step = one\n"
+                "SetWindowPos of an icon window among the set; bare = the same of a layered\n"
+                "window that does nothing of its own, of the same edge.\n\n",
                 repeats);
-    std::printf("icons | start-up/icon ms | bare/icon ms | ratio | drag step ms | bare step ms |"
-                " ratio | lookup us\n");
+    std::printf("icons | drag step ms | unsnapped ms | bare step ms | ratio | lookup us\n");
     // Each row is printed when it is measured, with its figures for
     // scripts/bench.sh, one "bench NAME VALUE" a line.
     std::printf("bench scaling_runs %d\n", repeats);
     std::fflush(stdout);
-    bool warmedUp = false;
-    for (int count : {100, 1000, 2500, 5000, 10000}) {
+    for (int count : {100, 1000, 10000}) {
         if (count > largest) break;
-        WriteTextFile(settingsPath, FormatSettingsFile(g_settings, BenchIcons(count), true));
-        std::fprintf(stderr, "measuring %d icons, %d runs...\n", count, repeats);
-        if (!warmedUp) {
-            BareWindowsSeconds(count);
-            StartUpSeconds(count);
-            warmedUp = true;
+        const std::string bytes = FormatSettingsFile(g_settings, BenchIcons(count), true);
+        WriteTextFile(settingsPath, bytes);
+        std::fprintf(stderr, "loading %d icons, then %d rounds...\n", count, repeats);
+        if (!LoadSet(count)) {
+            std::printf("spoiled drag_step_ms_%d loaded %u icons, expected %d\n", count,
+                        static_cast<unsigned>(g_icons.size()), count);
+            continue;
         }
-        std::vector<double> startUps, bares, drags, bareSteps, lookups;
+        const int edge = IconWindowEdge(g_icons[0].size, g_style);
+        HWND bare = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kBareClass, nullptr, WS_POPUP,
+                                    200, 150, edge, edge, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                    nullptr);
+        ShowWindow(bare, SW_SHOWNOACTIVATE);
+        std::vector<double> drags, unsnapped, bareSteps, lookups;
+        DragStepSeconds(true);  // warm
+        DragStepSeconds(false, bare);
         for (int r = 0; r < repeats; ++r) {
-            // The two sides take turns going first; each starts with no
-            // window of the other left.
-            if (r % 2) bares.push_back(BareWindowsSeconds(count) / count);
-            startUps.push_back(StartUpSeconds(count) / count);
-            DragStepSeconds(true);  // warm
+            if (r % 2) bareSteps.push_back(DragStepSeconds(false, bare));
             drags.push_back(DragStepSeconds(true));
-            bareSteps.push_back(DragStepSeconds(false));
+            unsnapped.push_back(DragStepSeconds(false));
             lookups.push_back(LookupSeconds());
-            if (!(r % 2)) {
-                RemoveIcons();
-                bares.push_back(BareWindowsSeconds(count) / count);
-            }
+            if (!(r % 2)) bareSteps.push_back(DragStepSeconds(false, bare));
+        }
+        DestroyWindow(bare);
+        if (ReadTextFile(settingsPath) != bytes) {
+            std::printf("spoiled drag_step_ms_%d the settings file changed under the run\n", count);
         }
         RemoveIcons();
-        PrintRow(Row{count, Median(startUps), Median(bares), Median(drags), Median(bareSteps),
-                     Median(lookups)});
+        PrintRow(Row{count, Median(drags), Median(unsnapped), Median(bareSteps), Median(lookups)});
     }
     endPlugin(instance);
     DeleteFileA(settingsPath.c_str());

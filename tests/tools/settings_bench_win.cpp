@@ -2,7 +2,8 @@
 // recording host and prints the cost beside its floor: LoadSettings per icon
 // (windows included) beside creating and showing the same number of bare
 // layered windows, SaveSettings beside one WriteFile of the same bytes and
-// beside the fair floor of a safe save (temporary file, flush, rename).
+// beside the fair floor of a safe save that keeps a backup (temporary file,
+// flush, hard link of the old file as the backup, rename).
 // Run it with scripts/bench-settings.sh.
 #include <windows.h>
 
@@ -90,10 +91,12 @@ double ChangingSaveSeconds() {
     return Seconds() - start;
 }
 
-// The fair floor of a save that survives a power cut: the same bytes written
-// to a temporary file with one WriteFile, flushed, and renamed onto the name.
+// The fair floor of a save that survives a power cut and keeps the version
+// it replaces: the same bytes written to a temporary file with one WriteFile
+// and flushed, the old file kept as the backup by a hard link, and the
+// temporary file renamed onto the name.
 double FairFloorSeconds(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = path + ".tmp", backup = path + ".bak";
     const double start = Seconds();
     HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -101,6 +104,8 @@ double FairFloorSeconds(const std::string& path, const std::string& bytes) {
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     FlushFileBuffers(file);
     CloseHandle(file);
+    DeleteFileA(backup.c_str());
+    CreateHardLinkA(backup.c_str(), path.c_str(), nullptr);
     MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     return Seconds() - start;
 }
@@ -176,6 +181,7 @@ int main() {
         // Windows cost tens of milliseconds each under Wine: few repeats at 1,000.
         const int windowRepeats = count >= 1000 ? 3 : count >= 100 ? 3 : 9;
         std::vector<double> loads, bares, saves, writes, fairFloors, formats, changingSaves;
+        WriteTextFile(folder.File("fair-floor.rc"), bytes);  // a version to keep from the first round
         for (int r = 0; r < windowRepeats; ++r) {
             loads.push_back(LoadSeconds(count));
             bares.push_back(BareWindowSeconds(count));
@@ -213,7 +219,7 @@ int main() {
     std::printf("Settings file under Wine, recording host; medians. Bare window = CreateWindowExA\n"
                 "(layered popup) + ShowWindow; one WriteFile = CreateFileA + WriteFile + CloseHandle.\n\n");
     std::printf("icons | load/icon ms | bare window/icon ms | load/bare | save ms | one WriteFile ms |"
-                " save/write | temp+flush+rename ms | save/fair | formatting ms\n");
+                " save/write | temp+flush+link+rename ms | save/fair | formatting ms\n");
     for (const Row& row : rows) {
         std::printf("%5d | %12.4f | %19.4f | %9.2f | %7.3f | %16.3f | %10.2f | %19.3f | %9.2f |"
                     " %13.3f\n",
@@ -237,7 +243,7 @@ int main() {
     std::printf("\nTargets at 1,000 icons:\n");
     std::printf("  load within 2x the bare-window floor:      %.2fx  %s\n", loadRatio,
                 loadRatio <= 2.0 ? "met" : "MISSED");
-    std::printf("  save within 1.3x temp file + flush + rename: %.2fx  %s\n", saveRatio,
+    std::printf("  save within 1.3x temp file + flush + backup link + rename: %.2fx  %s\n", saveRatio,
                 saveRatio <= 1.3 ? "met" : "MISSED");
     std::printf("  load per icon no more than 1.5x that at 100: %.2fx  %s\n", growth,
                 growth <= 1.5 ? "met" : "MISSED");
