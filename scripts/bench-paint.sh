@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the plugin and runs the paint benchmark under Wine: the time of one
-# paint of a 48-pixel icon per picture source beside the floor of presenting a
-# blank canvas, and the memory before and after 10,000 paints of each source.
-#   scripts/bench-paint.sh [PAINTS_FOR_TIMING [PAINTS_FOR_MEMORY]]   (defaults 2000, 10000)
+# Builds the plugin and runs the paint benchmark under Wine: a repaint of a
+# 48-pixel icon per picture source with its picture kept beside one layered
+# update of a ready bitmap, a repaint after the picture changed beside decode,
+# draw and present, in rounds taking turns; and the memory before and after
+# 10,000 paints of each source.
+#   scripts/bench-paint.sh [PAINTS_A_ROUND [PAINTS_FOR_MEMORY]]   (defaults 200, 10000)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 

@@ -93,7 +93,7 @@ fi
 # The figures, each marked with its tool; a tool that failed, with its reason.
 for tool in startup scaling_bench settings_bench autosave_bench hover_bench paint_bench reload_bench soak; do
   status=$(cat "$work/$tool.status" 2>/dev/null || echo "never ran")
-  [ "$status" = 0 ] || echo "failed $tool exit $status"
+  [ "$status" = 0 ] || echo "failed $tool $( [ "$status" = "never ran" ] && echo "never ran" || echo "exit $status")"
   [ -f "$work/$tool.txt" ] && tr -d '\r' < "$work/$tool.txt" | awk -v t="$tool" '
     $1 == "bench" { print $1, t, $2, $3 }
     $1 == "spoiled" { reason = $0; sub(/^spoiled +[^ ]+ +/, "", reason); print $1, t, $2, reason }'
@@ -110,7 +110,7 @@ took=$(( $(date +%s) - began ))
 echo "$took" > "$work/took"
 
 awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
-  $1 == "failed" { failed[$2] = "exit " $4; next }
+  $1 == "failed" { reason = $0; sub(/^failed [^ ]+ /, "", reason); failed[$2] = reason; next }
   $1 == "bench" { v[$3] = $4 + 0; have[$3] = 1; next }
   $1 == "spoiled" { reason = $0; sub(/^spoiled [^ ]+ [^ ]+ /, "", reason); why[$3] = reason; next }
   function line(what, value, target, verdict) {

@@ -8,6 +8,8 @@
 //                                     extended style in hex (8 digits),
 //                                     visible|hidden, desktop|slit
 //   screenshot FILE                   the PNG was written
+//   memory ..., clock US, gaps longest_ms=MS, wakeups plugin=N posted=P sent=S
+//                                     the figures of those commands
 //   error N: WHY                      line N of the script could not be run
 //   quit                              written after every plugin has ended
 // The commands run from a timer, so they go on while a plugin shows a menu or

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The table of scripts/bench.sh from a folder of made-up tool outputs: a ratio
+# at its limit is met and one above it MISSED, a tool that failed spoils every
+# row of its figures with its exit status, a figure the tool itself calls
+# spoiled shows the tool's reason, a tool that never ran says so, and exact
+# counts are judged exactly.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+kept=$(mktemp -d /tmp/quillet-bench-table.XXXXXX)
+trap 'rm -rf "$kept"' EXIT
+failures=0
+
+cat > "$kept/startup.txt" <<'OUT'
+bench startup_s_100 2.6
+bench startup_floor_s_100 2.0
+bench startup_s_1000 14.0
+bench startup_floor_s_1000 10.0
+spoiled big_gap_ms 2 of 5 runs went well (see the log above)
+bench big_gap_ms 40
+bench idle_100_wakeups_per_s 0
+bench idle_1000_wakeups_per_s 0.05
+bench idle_seconds 7
+OUT
+echo 0 > "$kept/startup.status"
+echo 1 > "$kept/paint_bench.status"
+printf 'bench hover_ms_enter_leave 4.4\r\nbench hover_ms_kept_paint 2.0\r\nspoiled files_opened_1000_hovers this build counts no picture files opened\r\n' \
+  > "$kept/hover_bench.txt"
+echo 0 > "$kept/hover_bench.status"
+printf 'bench files_opened_100_icons_one_picture 2\nbench files_opened_style_change 0\n' > "$kept/reload_bench.txt"
+echo 0 > "$kept/reload_bench.status"
+echo 0 > "$kept/took"
+
+table=$(QUILLET_BENCH_FROM=$kept "$root/scripts/bench.sh" 2>/dev/null)
+
+# expect_row LABEL REGEX: the row whose figure starts with LABEL matches REGEX.
+expect_row() {
+  local row
+  row=$(grep -F "| $1" <<<"$table" | head -n1)
+  if grep -Eq -- "$2" <<<"$row"; then echo "ok: $1"; else
+    echo "FAILED: $1: wanted /$2/, the row is: ${row:-(none)}"; failures=$((failures + 1)); fi
+}
+expect_row "start-up to last icon drawn, 100 icons" '1\.30x \(2\.60 s / 2\.00 s\).*\| met'
+expect_row "start-up to last icon drawn, 1,000 icons" '1\.40x .*\| MISSED'
+expect_row "start of 100 icons, 1,024-px pictures" 'SPOILED: 2 of 5 runs went well.*\| SPOILED'
+expect_row "plugin wakeups per s, idle 7 s, 100 icons" '\| 0\.000 +\| 0 +\| met'
+expect_row "plugin wakeups per s, idle 7 s, 1,000 icons" '\| 0\.050 .*\| MISSED'
+expect_row "kept repaint, PNG / one ready" 'SPOILED: paint_bench failed \(exit 1\).*\| SPOILED'
+expect_row "memory growth, 10,000 paints, ICO" 'SPOILED: paint_bench failed \(exit 1\)'
+expect_row "hover enter + leave / one kept repaint" '2\.20x .*\| met'
+expect_row "picture files opened, 1,000 hover pairs" 'SPOILED: this build counts no picture files opened'
+expect_row "picture files opened, 100 icons of one picture" '\| 2 .*\| 1 +\| MISSED'
+expect_row "picture files opened, a style change" '\| 0 .*\| met'
+expect_row "save of 1,000 icons" 'SPOILED: settings_bench failed \(never ran\)'
+expect_row "memory growth, soak" 'SPOILED: soak failed'
+echo "$((13 - failures)) passed, $failures failed"
+[ "$failures" = 0 ]
