@@ -8,7 +8,9 @@
 #  - memory per icon: (1,000 icons - none) / 1,000, beside bare layered
 #    windows of the same edge with one blank update each;
 #  - a start of 100 icons with pictures of 1,024 px: the longest time between
-#    two messages the shell's thread took, the wall time, the memory;
+#    two messages the shell's thread took until the pictures had all shown,
+#    the wall time until every icon had its first update and until the last
+#    update of all, the memory;
 #  - idle: what woke the plugin over IDLE_SECONDS at 100 and 1,000 icons, the
 #    process's context switches and CPU beside the minimal program idle with
 #    the same windows.
@@ -149,8 +151,13 @@ for ((r = 1; r <= runs; r++)); do
   # 100 icons of 1,024-pixel pictures: the shell's longest gap.
   for side in $( ((r % 2)) && echo "plugin floor" || echo "floor plugin"); do
     if [ "$side" = plugin ]; then
-      plugin_run big "$run_dir/big100.rc" "$(drawn_script 100)"
-      if startup_sample big_start_s; then sample big_gap_ms "$(field "$out" gaps longest_ms)"; fi
+      # Big pictures may show after a first update of their plate: the run
+      # goes on until the layered updates have held still for a second.
+      plugin_run big "$run_dir/big100.rc" "waitdrawn 100 120000; clock; waitstill 1000 120000; lastdrawn; gaps; memory; quit"
+      if startup_sample big_start_s; then
+        sample big_gap_ms "$(field "$out" gaps longest_ms)"
+        sample big_shown_s "$(awk -v a="$started" -v b="$(field "$out" lastdrawn clock)" 'BEGIN { printf "%.4f", (b - a) / 1e6 }')"
+      fi
     else
       floor_run bigfloor "$run_dir/big100.list"
       startup_sample big_floor_s
@@ -206,7 +213,7 @@ done
 # Medians, and the figures whose samples fell short.
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
 for figure in startup_s_100 startup_floor_s_100 startup_s_1000 startup_floor_s_1000 startup_s_0 \
-  startup_bare_s_1000 startup_bare_s_0 big_start_s big_floor_s big_gap_ms; do
+  startup_bare_s_1000 startup_bare_s_0 big_start_s big_shown_s big_floor_s big_gap_ms; do
   have=$( [ -f "$samples/$figure" ] && wc -l < "$samples/$figure" || echo 0)
   asked=$runs
   case $figure in startup_s_0 | startup_bare_s_*) asked=$memory_runs ;; esac

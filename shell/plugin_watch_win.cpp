@@ -19,11 +19,15 @@ UpdateLayeredWindowIndirectFunction g_updateIndirect = nullptr;
 // A plugin may present from a thread of its own.
 std::mutex g_drawnLock;
 std::set<HWND> g_drawn;
+LayeredUpdates g_updates{};
 std::vector<HMODULE> g_plugins;
 
 void NoteDrawn(HWND window) {
+    const unsigned long long now = WallClockMicroseconds();
     std::lock_guard<std::mutex> hold(g_drawnLock);
     g_drawn.insert(window);
+    ++g_updates.count;
+    g_updates.lastMicroseconds = now;
 }
 
 BOOL WINAPI CountedUpdate(HWND window, HDC screen, POINT* at, SIZE* size, HDC source,
@@ -111,6 +115,19 @@ bool WindowWasDrawn(HWND window) {
 void ForgetWindow(HWND window) {
     std::lock_guard<std::mutex> hold(g_drawnLock);
     g_drawn.erase(window);
+}
+
+LayeredUpdates LayeredUpdatesSoFar() {
+    std::lock_guard<std::mutex> hold(g_drawnLock);
+    return g_updates;
+}
+
+unsigned long long WallClockMicroseconds() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const unsigned long long since1601 =
+        (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return since1601 / 10 - 11644473600ULL * 1000000ULL;
 }
 
 bool IsPluginOwnedWindow(HWND window) {

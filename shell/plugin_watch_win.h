@@ -20,6 +20,17 @@ void WatchPlugin(HMODULE module);
 bool WindowWasDrawn(HWND window);
 void ForgetWindow(HWND window);
 
+// Every layered update with a picture so far, and the wall clock of the last
+// one in microseconds since 1970 (0 before the first).
+struct LayeredUpdates {
+    unsigned long count;
+    unsigned long long lastMicroseconds;
+};
+LayeredUpdates LayeredUpdatesSoFar();
+
+// The wall clock, microseconds since 1970.
+unsigned long long WallClockMicroseconds();
+
 // Whether the window's module, or the module holding the address, is a
 // watched plugin.
 bool IsPluginOwnedWindow(HWND window);

@@ -74,6 +74,7 @@ constexpr WaitVerb kWaitVerbs[] = {
     {"waitstamp", ScriptVerb::kWaitStamp, "FILE "},
     {"waitpaints", ScriptVerb::kWaitPaints, "N "},
     {"waitdrawn", ScriptVerb::kWaitDrawn, "N "},
+    {"waitstill", ScriptVerb::kWaitStill, "N "},
     {"waitpixel", ScriptVerb::kWaitPixel, "X Y [!]RRGGBB [TOL] "},
 };
 
@@ -133,6 +134,7 @@ ScriptCommand ParseConditionWait(ScriptVerb verb, const std::string& name,
         case ScriptVerb::kWaitIcons:
         case ScriptVerb::kWaitPaints:
         case ScriptVerb::kWaitDrawn:
+        case ScriptVerb::kWaitStill:
             return integers(1) && command.numbers[0] >= 0 ? command : bad;
         case ScriptVerb::kWaitPlace:
             return integers(3) && command.numbers[0] >= 1 ? command : bad;
@@ -233,7 +235,7 @@ ScriptCommand ParseScriptLine(const std::string& line) {
         {"stay", ScriptVerb::kStay},               {"quit", ScriptVerb::kQuit},
         {"memory", ScriptVerb::kMemory},           {"wakeups", ScriptVerb::kWakeups},
         {"clock", ScriptVerb::kClock},             {"gaps", ScriptVerb::kGaps},
-        {"woken", ScriptVerb::kWoken},
+        {"woken", ScriptVerb::kWoken},             {"lastdrawn", ScriptVerb::kLastDrawn},
     };
     for (const BareVerb& bareVerb : kBareVerbs) {
         if (verb != bareVerb.name) continue;

@@ -30,6 +30,8 @@
 //   waitpaints N MS       ... until the plugin windows have had N paints in all
 //   waitdrawn N MS        ... until N of the plugin's icon windows have each had
 //                         a layered update with a picture
+//   waitstill N MS        ... until the plugin has made a layered update and
+//                         none for the last N milliseconds
 //   waitpixel X Y [!]RRGGBB [TOL] MS ... until the screen's pixel at X Y is
 //                         (or, with "!", is not) that colour, within TOL
 //                         (default 8) per channel
@@ -52,6 +54,9 @@
 //                         has taken from its queue for the plugin's windows
 //                         (icons and controller) so far, T of them WM_TIMER
 //   clock                 the wall clock, microseconds since 1970, as a line
+//   lastdrawn             "lastdrawn clock=US updates=N": when the plugin's
+//                         last layered update with a picture was, and how many
+//                         it has made
 //   gaps                  the longest time between two messages this thread
 //                         took since the plugins started (or the last "gaps")
 //   woken                 "woken plugin=N posted=P sent=S": the messages that
@@ -92,6 +97,7 @@ enum class ScriptVerb {
     kWaitStamp,
     kWaitPaints,
     kWaitDrawn,
+    kWaitStill,
     kWaitPixel,
     kKey,
     kType,
@@ -102,6 +108,7 @@ enum class ScriptVerb {
     kMemory,
     kWakeups,
     kClock,
+    kLastDrawn,
     kGaps,
     kWoken,
     kIdle,
@@ -118,7 +125,8 @@ struct ScriptCommand {
     // waitwindow, waitnowindow, stamp, waitstamp, waitname
     std::string text;
     // wait: ms; mouse move, dropon: x y; drag: x1 y1 x2 y2; waiticons: n;
-    // waitplace: n x y; waitname: n; waitpaints, waitdrawn: n; idle: ms; waitpixel: x y tolerance
+    // waitplace: n x y; waitname: n; waitpaints, waitdrawn, waitstill: n; idle: ms;
+    // waitpixel: x y tolerance
     int numbers[4] = {};
     int budgetMs = 0;               // every wait*
     unsigned virtualKey = 0;        // key, waitkey

@@ -277,13 +277,13 @@ void WriteMemoryLine() {
 
 // "clock MICROSECONDS": the wall clock since 1970, to line up with clocks
 // read outside this process.
-void WriteClockLine() {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    const unsigned long long since1601 =
-        (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-    const unsigned long long microseconds = since1601 / 10 - 11644473600ULL * 1000000ULL;
-    WriteOutputLine("clock " + std::to_string(microseconds));
+void WriteClockLine() { WriteOutputLine("clock " + std::to_string(WallClockMicroseconds())); }
+
+// "lastdrawn clock=MICROSECONDS updates=N"
+void WriteLastDrawnLine() {
+    const LayeredUpdates updates = LayeredUpdatesSoFar();
+    WriteOutputLine("lastdrawn clock=" + std::to_string(updates.lastMicroseconds) +
+                    " updates=" + std::to_string(updates.count));
 }
 
 // "gaps longest_ms=MS"
@@ -553,6 +553,12 @@ bool ConditionHolds(const ScriptCommand& command) {
             const std::vector<HWND> windows = ListedWindows();
             return std::count_if(windows.begin(), windows.end(), WindowWasDrawn) >= command.numbers[0];
         }
+        case ScriptVerb::kWaitStill: {
+            const LayeredUpdates updates = LayeredUpdatesSoFar();
+            return updates.count > 0 &&
+                   WallClockMicroseconds() - updates.lastMicroseconds >=
+                       static_cast<unsigned long long>(command.numbers[0]) * 1000ULL;
+        }
         default:
             return true;
     }
@@ -593,6 +599,8 @@ std::string WhatDidNotHappen(const ScriptCommand& command) {
             return "never " + std::to_string(command.numbers[0]) + " icons drawn, last " +
                    std::to_string(std::count_if(windows.begin(), windows.end(), WindowWasDrawn));
         }
+        case ScriptVerb::kWaitStill:
+            return "the layered updates never held still for " + std::to_string(command.numbers[0]) + " ms";
         case ScriptVerb::kWaitPixel:
             return "pixel " + std::to_string(command.numbers[0]) + " " +
                    std::to_string(command.numbers[1]) + (command.notColour ? " stayed " : " never ") +
@@ -722,6 +730,7 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
         case ScriptVerb::kWaitStamp:
         case ScriptVerb::kWaitPaints:
         case ScriptVerb::kWaitDrawn:
+        case ScriptVerb::kWaitStill:
         case ScriptVerb::kWaitPixel:
             StartWait(command, lineNumber, static_cast<DWORD>(command.budgetMs));
             return 0;
@@ -774,6 +783,9 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
             return 0;
         case ScriptVerb::kClock:
             WriteClockLine();
+            return 0;
+        case ScriptVerb::kLastDrawn:
+            WriteLastDrawnLine();
             return 0;
         case ScriptVerb::kGaps:
             WriteGapsLine();

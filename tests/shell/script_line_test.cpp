@@ -37,6 +37,7 @@ TEST(ParseScriptLine, ReadsEveryCommand) {
         {"clock", ScriptVerb::kClock, "", {}},
         {"gaps", ScriptVerb::kGaps, "", {}},
         {"woken", ScriptVerb::kWoken, "", {}},
+        {"lastdrawn", ScriptVerb::kLastDrawn, "", {}},
         {"idle 60000", ScriptVerb::kIdle, "", {60000}},
         {"idle 0", ScriptVerb::kIdle, "", {0}},
         {"stay", ScriptVerb::kStay, "", {}},
@@ -110,6 +111,7 @@ TEST(ParseScriptLine, ReadsConditionWaitsWithTheirBudgetLast) {
         {"waitpaints 7 5000", ScriptVerb::kWaitPaints, "", {7}, 5000},
         {"waitdrawn 1000 60000", ScriptVerb::kWaitDrawn, "", {1000}, 60000},
         {"waitdrawn 0 1", ScriptVerb::kWaitDrawn, "", {0}, 1},
+        {"waitstill 1000 120000", ScriptVerb::kWaitStill, "", {1000}, 120000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -150,7 +152,8 @@ TEST(ParseScriptLine, RejectsMalformedLinesWithAReason) {
         "waitpixel 1 2 FF0000 3 4 10", "waitpaints 10", "waitpaints -2 10",
         "names all",      "waitname 1 10",  "waitname 0 a 10", "waitname x a 10", "waitname 1 a",
         "waitdrawn 10",   "waitdrawn -1 10", "waitdrawn x 10", "clock now",
-        "gaps 1",         "woken all",    "idle",           "idle -1",
+        "waitstill 10",   "waitstill -1 10", "waitstill x 10",
+        "gaps 1",         "woken all",    "lastdrawn 2",    "idle",           "idle -1",
         "idle soon",      "idle 1 2",
     };
     for (const char* line : lines) {
