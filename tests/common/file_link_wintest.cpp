@@ -222,12 +222,27 @@ TEST_F(FileLink, ALeftoverSideNameIsReplaced) {
     }
 }
 
+// A new name that is the file itself, or another of its names already, holds
+// the bytes: nothing is made, whatever the file system takes.
 TEST_F(FileLink, ANameOfTheSameFileKeepsItsBytes) {
-    const std::wstring existing = In(L"quillet.rc");
-    ASSERT_TRUE(WriteBytes(existing, "bytes"));
-    EXPECT_TRUE(LinkOrCopyFile(existing.c_str(), existing.c_str()));
-    EXPECT_EQ(ReadBytes(existing), L"bytes");
-    EXPECT_FALSE(Exists(existing + L"~"));
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.label);
+        g_createHardLink = &::CreateHardLinkW;
+        const std::wstring existing = In(L"quillet.rc");
+        const std::wstring second = In(L"second.rc");
+        DeleteFileW(second.c_str());
+        ASSERT_TRUE(WriteBytes(existing, "bytes"));
+        ASSERT_TRUE(CreateHardLinkW(second.c_str(), existing.c_str(), nullptr));
+        g_createHardLink = way.linksRefused ? &RefuseLink : &::CreateHardLinkW;
+
+        EXPECT_TRUE(LinkOrCopyFile(existing.c_str(), existing.c_str()));
+        EXPECT_TRUE(LinkOrCopyFile(existing.c_str(), second.c_str()));
+        EXPECT_EQ(ReadBytes(existing), L"bytes");
+        EXPECT_EQ(ReadBytes(second), L"bytes");
+        EXPECT_EQ(LinkCount(existing), 2u);
+        EXPECT_FALSE(Exists(existing + L"~"));
+        EXPECT_FALSE(Exists(second + L"~"));
+    }
 }
 
 TEST_F(FileLink, RefusesAbsentOrEmptyNames) {
