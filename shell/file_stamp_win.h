@@ -6,12 +6,14 @@
 
 #include <cstdint>
 
+#include "common/file_stamp_win.h"
+
 inline bool Win32FileStamp(const char* file, uint64_t* stamp, uint64_t* size) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(file, GetFileExInfoStandard, &data)) return false;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    *stamp = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-             data.ftLastWriteTime.dwLowDateTime;
-    *size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const FileStamp read = FileStampOf(data);
+    *stamp = read.writeTime;
+    *size = read.size;
     return true;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/file_link_win.h"
+#include "common/file_stamp_win.h"
 #include "common/fixed_text.h"
 #include "common/wide_text_win.h"
 #include "common/win32_guards_win.h"
@@ -99,10 +100,7 @@ bool ReadAll(HANDLE file, std::string& bytes) {
 FileStamp StampOfHandle(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(file, &information)) return FileStamp{true, 0, 0};
-    return FileStamp{true,
-                     (static_cast<uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
-                         information.ftLastWriteTime.dwLowDateTime,
-                     (static_cast<uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow};
+    return FileStampOf(information);
 }
 
 FileObservation Missing() {
@@ -112,10 +110,7 @@ FileObservation Missing() {
 FileObservation StampOfWideFile(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return Missing();
-    const FileStamp stamp{true,
-                          (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                              data.ftLastWriteTime.dwLowDateTime,
-                          (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
+    const FileStamp stamp = FileStampOf(data);
     const FileCondition condition = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                                         ? FileCondition::kUnreadable
                                         : FileCondition::kHoldsSettings;

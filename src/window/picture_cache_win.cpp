@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/entry_guard_win.h"
+#include "common/file_stamp_win.h"
 #include "common/win32_guards_win.h"
 #include "state/plugin_state.h"
 
@@ -166,8 +167,6 @@ void DrawKeptPlate(GpGraphics* canvas, const PlateKey& key, const DrawPlateInto&
 
 std::size_t BytesOf(const PixelSquare& square) { return square.pixels.size() * sizeof(uint32_t); }
 
-uint64_t Join(DWORD high, DWORD low) { return static_cast<uint64_t>(high) << 32 | low; }
-
 }  // namespace
 
 std::uint64_t PictureFilesOpened() { return g_pictureFilesOpened.load(); }
@@ -175,14 +174,6 @@ std::uint64_t PictureFilesOpened() { return g_pictureFilesOpened.load(); }
 void ResetPictureFilesOpened() { g_pictureFilesOpened.store(0); }
 
 void NotePictureFileOpened() { g_pictureFilesOpened.fetch_add(1); }
-
-FileStamp ReadFileStamp(const char* path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!path || !GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return FileStamp{};
-    return FileStamp{true,
-                     Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime),
-                     Join(data.nFileSizeHigh, data.nFileSizeLow)};
-}
 
 namespace {
 

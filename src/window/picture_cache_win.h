@@ -70,9 +70,6 @@ void ResetPictureFilesOpened();
 // Called by each place that opens, decodes or looks up a picture's file.
 void NotePictureFileOpened();
 
-// One attribute query; a missing file gives a stamp that is not found.
-FileStamp ReadFileStamp(const char* path);
-
 // Frees what is kept for one window (its icon goes), for every window, or
 // every plate (the style was read again). ReleasePictureCache frees both.
 // A picture no window uses any more goes with the last of them.
