@@ -23,6 +23,7 @@ struct MenuTarget {
     unsigned index;
     HWND window;
     char cmd[kPathBytes];
+    MenuNode tree;  // what its answers can be
 };
 MenuTarget g_menuTarget;
 
@@ -86,6 +87,7 @@ void ShowIconMenu(unsigned index) {
     g_menuTarget.index = index;
     g_menuTarget.window = entry.hwnd;
     CopyText(g_menuTarget.cmd, entry.cmd);
+    g_menuTarget.tree = root;
     DialogScope open;
     ShowMenu(g_iconMenu);
 }
@@ -97,9 +99,10 @@ void ForgetIconMenu() {
     g_menuTarget.open = false;
 }
 
-bool IconCommandStillMeant(unsigned index) {
-    if (!g_menuTarget.open || index != g_menuTarget.index) return true;
+bool IconCommandStillMeant(const char* text, bool addressesIcon, unsigned index) {
+    if (!g_menuTarget.open || !text || !IsAnswerOfMenu(g_menuTarget.tree, text)) return true;
     g_menuTarget.open = false;
+    if (!addressesIcon || index != g_menuTarget.index) return true;
     return index < g_icons.size() && g_icons[index].hwnd == g_menuTarget.window &&
            std::strcmp(g_icons[index].cmd, g_menuTarget.cmd) == 0;
 }

@@ -14,9 +14,11 @@ Menu* CurrentIconMenu();
 // already deleted every menu (a fresh start).
 void ForgetIconMenu();
 
-// A command for the icon at this index may be the answer to the last menu,
-// built before a reload or a removal moved other icons there (the shell's
-// boxes answer later). False when it is, and the icon at the index is no
-// longer the one the menu was built for: the same window running the same
-// command. The menu's first command for its index ends the check.
-bool IconCommandStillMeant(unsigned index);
+// A command may be the answer to the last menu, built before a reload or a
+// removal moved other icons to its icon's index (the shell's boxes answer
+// later). The first command that is one of the menu's answers ends the
+// check; it is false when that command addresses the menu's index and the
+// icon there is no longer the one the menu was built for (the same window
+// running the same command). Commands that are none of the menu's answers,
+// such as broadcasts from elsewhere, are always meant.
+bool IconCommandStillMeant(const char* text, bool addressesIcon, unsigned index);

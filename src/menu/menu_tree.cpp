@@ -281,3 +281,17 @@ MenuNode BuildIconMenuTree(const IconEntry& entry, const MenuInputs& inputs) {
     items.push_back(Item("About Quillet", "@Quillet About", false));
     return root;
 }
+
+bool IsAnswerOfMenu(const MenuNode& root, std::string_view text) {
+    for (const MenuNode& node : root.children) {
+        if (node.kind == MenuNode::Kind::kSubmenu) {
+            if (IsAnswerOfMenu(node, text)) return true;
+            continue;
+        }
+        if (node.command.empty() || text.substr(0, node.command.size()) != node.command) continue;
+        if (text.size() == node.command.size()) return true;
+        const bool asks = node.kind == MenuNode::Kind::kInteger || node.kind == MenuNode::Kind::kText;
+        if (asks && text[node.command.size()] == ' ') return true;
+    }
+    return false;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "state/icon_entry.h"
@@ -47,3 +48,8 @@ bool IsDriveRoot(const char* cmd);
 
 // The root of the menu: its label is the menu title, its children the items.
 MenuNode BuildIconMenuTree(const IconEntry& entry, const MenuInputs& inputs);
+
+// Whether a broadcast is an answer of the menu built from this tree: the
+// command of one of its items, or for a number or text item its command, a
+// blank and what was typed.
+bool IsAnswerOfMenu(const MenuNode& root, std::string_view text);

@@ -92,7 +92,8 @@ LRESULT DispatchCommand(HWND window, WPARAM wParam, LPARAM lParam) {
         case BroadcastKind::kNoSuchIcon: return 0;
         case BroadcastKind::kCommand: break;
     }
-    if (VerbAddressesIcon(parsed.verb) && !IconCommandStillMeant(static_cast<unsigned>(parsed.index))) {
+    if (!IconCommandStillMeant(reinterpret_cast<const char*>(lParam), VerbAddressesIcon(parsed.verb),
+                               static_cast<unsigned>(parsed.index))) {
         return 0;
     }
     RunVerb(parsed.verb, static_cast<unsigned>(parsed.index), words);

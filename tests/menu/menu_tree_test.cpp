@@ -558,4 +558,33 @@ TEST(IconMenuTree, AlphaLevelShowsTheStoredLevelWithinItsRange) {
     }
 }
 
+// What the menu of icon 2 can broadcast: an item's command as it stands, a
+// number or text item's command with a blank and the answer; nothing else,
+// however much of a command it starts with.
+TEST(IconMenuTree, AnswersOfTheMenuAreItsCommandsAndTheAnswersOfItsBoxes) {
+    const MenuNode root = BuildIconMenuTree(SampleIcon(), SampleInputs());
+    struct Case {
+        const char* text;
+        bool answer;
+    } cases[] = {
+        {"@Quillet RC Read", true},         // in a submenu
+        {"@Quillet DelIcon 2", true},
+        {"@Quillet CapDis 2 3", true},      // an item whose command ends in its value
+        {"@Quillet Sat 2 100", true},       // a number box's answer
+        {"@Quillet Cap 2 New caption", true},
+        {"@Quillet Cap 2 ", true},          // an emptied text
+        {"@Quillet Sat 2", true},
+        {"@Quillet Sat 21", false},         // another icon's command
+        {"@Quillet Sat 2x", false},
+        {"@Quillet DelIcon 2 extra", false},  // a plain item takes no answer
+        {"@Quillet Cap 3 New caption", false},
+        {"@Quillet RC Rea", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsAnswerOfMenu(root, c.text), c.answer);
+    }
+}
+
 }  // namespace
