@@ -1,6 +1,7 @@
 #include "common/storable_text.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,24 @@ bool CopyStorableTextBounded(char* destination, std::size_t capacity, const char
 void MakeStorableTextBounded(char* text, std::size_t capacity) {
     if (capacity == 0) return;
     StoreForm(text, text, strnlen(text, capacity - 1));
+}
+
+bool CopyStorableTextTo(std::string& destination, std::size_t capacity, const char* source) {
+    if (capacity == 0) return false;
+    if (!source) source = "";
+    while (IsDropped(*source)) ++source;
+    std::size_t length = strnlen(source, capacity);
+    const bool fits = length < capacity;
+    if (!fits) length = capacity - 1;
+    // Built apart: the source may be the destination's own text.
+    std::string form(length, '\0');
+    form.resize(StoreForm(&form[0], source, length));
+    destination = std::move(form);
+    return fits;
+}
+
+void MakeStorableTextIn(std::string& text) {
+    text.resize(StoreForm(&text[0], text.c_str(), text.size()));
 }
 
 bool IsStorableText(const char* text) {

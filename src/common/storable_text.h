@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Copies source into destination in the storable form, cut to capacity - 1
 // bytes before the blanks at its end are dropped (so a cut text never ends in
@@ -25,6 +26,11 @@ template <std::size_t Capacity>
 void MakeStorableText(char (&text)[Capacity]) {
     MakeStorableTextBounded(text, Capacity);
 }
+
+// The same two for text kept in a string: the copy is cut to capacity - 1
+// bytes as into a buffer of that capacity.
+bool CopyStorableTextTo(std::string& destination, std::size_t capacity, const char* source);
+void MakeStorableTextIn(std::string& text);
 
 // True when the storable form of the text is the text itself.
 bool IsStorableText(const char* text);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/bounded_text.h"
+
 // The path up to and including its last backslash, the search starting at the
 // second character; a path without one gives its first character; an empty
 // path gives the empty text. Returns false when the result had to be cut.
@@ -12,6 +14,14 @@ bool DirectoryOf(const char* path, char* directory, std::size_t capacity);
 template <std::size_t Capacity>
 bool DirectoryOf(const char* path, char (&directory)[Capacity]) {
     return DirectoryOf(path, directory, Capacity);
+}
+
+template <std::size_t Bytes>
+bool DirectoryOf(const char* path, BoundedText<Bytes>& directory) {
+    char buffer[Bytes];
+    const bool fits = DirectoryOf(path, buffer, Bytes);
+    directory.Assign(buffer);
+    return fits;
 }
 
 // A coordinate at or beyond the far edge of the screen area becomes 10;

@@ -66,7 +66,7 @@ void TakeDefaults(IconEntry& entry) {
     const IconReadRequest request{"", 1, true, g_plugin.layeredSupported, &g_style,
                                   INT32_MAX, INT32_MAX};
     ReadIconEntry(kNoKeys, request, entry);
-    entry.cmd[0] = '\0';
+    entry.cmd.Clear();
 }
 
 // Each icon window keeps its index in the set, plus one, in its user data: a
@@ -157,7 +157,7 @@ bool CreateIconWindow(const IconEntry& filled) {
 }
 
 bool AddIconForPath(const char* path, int x, int y) {
-    if (!path || !FitsBuffer(path, sizeof(IconEntry::cmd))) return false;
+    if (!path || !FitsBuffer(path, PathText::kBytes)) return false;
 
     IconEntry entry{};
     TakeDefaults(entry);
@@ -173,7 +173,7 @@ bool AddIconForPath(const char* path, int x, int y) {
         break;
     }
     entry.inSlit = 0;
-    char caption[sizeof entry.caption];
+    char caption[LongText::kBytes];
     DroppedFileCaption(entry.cmd, caption);
     CopyStorableText(entry.caption, caption);
     const ScreenRect screen = SystemScreenRect();

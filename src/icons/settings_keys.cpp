@@ -6,7 +6,7 @@
 namespace {
 
 template <typename Field>
-constexpr std::size_t FieldCapacity = sizeof(Field);
+constexpr std::size_t FieldCapacity = Field::kBytes;
 
 template <auto Member>
 constexpr TextMember TextOf() {

@@ -163,7 +163,7 @@ void ReadGlobalSettings(const SettingsReaders& readers, const char* file, bool l
 
 bool ReadIconEntry(const SettingsReaders& readers, const IconReadRequest& request,
                    IconEntry& entry) {
-    std::memset(&entry, 0, sizeof entry);
+    entry = IconEntry{};
     IconReader read{readers, request.file, request.number, {}};
     const StyleMetrics& style = *request.style;
     bool fileCommand = false;

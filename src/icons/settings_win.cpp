@@ -29,8 +29,7 @@ const SettingsReaders kShellReaders = {ReadString, ReadInt, ReadBool};
 char g_backupReadFor[kPathBytes];
 // The path the icons are read from, as SettingsReadPath last made it.
 char g_readPath[kReadPathBytes];
-// The icon being read: about 17 KB, kept off the shell's stack and filled
-// whole by each read; CreateIconWindow copies it.
+// The icon being read, filled whole by each read; CreateIconWindow copies it.
 IconEntry g_readEntry;
 // The bytes of the file, formatted into storage kept warm from one save to
 // the next.

@@ -21,6 +21,11 @@ std::string TextOf(const char (&buffer)[Capacity]) {
     return std::string(buffer, std::find(buffer, buffer + Capacity, '\0'));
 }
 
+template <std::size_t Bytes>
+std::string TextOf(const BoundedText<Bytes>& text) {
+    return std::string(text.View());
+}
+
 MenuNode Item(const char* label, std::string command, bool checked) {
     MenuNode node;
     node.kind = Kind::kItem;

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "common/bounded_text.h"
+
 // Every buffer of a command (the copied text, each word, the rest) holds this
 // many bytes, terminator included.
 constexpr std::size_t kCommandBytes = 4096;
@@ -102,6 +104,14 @@ bool CaptionFromFileTitle(const char* fileTitle, char* caption, std::size_t capa
 template <std::size_t Capacity>
 bool CaptionFromFileTitle(const char* fileTitle, char (&caption)[Capacity]) {
     return CaptionFromFileTitle(fileTitle, caption, Capacity);
+}
+
+template <std::size_t Bytes>
+bool CaptionFromFileTitle(const char* fileTitle, BoundedText<Bytes>& caption) {
+    char buffer[Bytes];
+    const bool fits = CaptionFromFileTitle(fileTitle, buffer, Bytes);
+    caption.Assign(buffer);
+    return fits;
 }
 
 // The settings path as the editor's argument: in double quotes when it holds a

@@ -226,12 +226,12 @@ void Clear(unsigned index, const char* argument) {
     IconEntry& icon = g_icons[index];
     switch (MatchClearTarget(argument)) {
         case ClearTarget::kIco:
-            icon.ico[0] = '\0';
+            icon.ico.Clear();
             RepaintIcon(icon);
             break;
-        case ClearTarget::kArgs: icon.arguments[0] = '\0'; break;
+        case ClearTarget::kArgs: icon.arguments.Clear(); break;
         case ClearTarget::kCap:
-            icon.caption[0] = '\0';
+            icon.caption.Clear();
             RepaintIcon(icon);
             break;
         case ClearTarget::kNone: break;
@@ -279,8 +279,8 @@ void FlipAndRepaint(unsigned index, unsigned char IconEntry::*flag) {
     RepaintIcon(icon);
 }
 
-template <std::size_t Capacity>
-void StoreText(unsigned index, char (IconEntry::*field)[Capacity], const char* argument,
+template <std::size_t Bytes>
+void StoreText(unsigned index, BoundedText<Bytes> IconEntry::*field, const char* argument,
                bool repaint) {
     IconEntry& icon = g_icons[index];
     CopyStorableText(icon.*field, argument);

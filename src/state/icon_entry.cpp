@@ -5,8 +5,8 @@
 namespace {
 
 template <std::size_t Bytes>
-bool SameText(const char (&left)[Bytes], const char (&right)[Bytes]) {
-    return std::strncmp(left, right, Bytes) == 0;
+bool SameText(const BoundedText<Bytes>& left, const BoundedText<Bytes>& right) {
+    return left == right;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/bounded_text.h"
+
 
 struct HWND__;  // windows.h declares HWND as HWND__*; here it is only a value.
 using WindowHandle = HWND__*;
@@ -14,14 +16,19 @@ using WindowHandle = HWND__*;
 // Shell colour: red in the lowest byte, then green, then blue.
 using ShellColor = uint32_t;
 
+// The texts of an icon hold what a buffer of 260 or 4096 bytes would, but
+// take only the room their content needs.
+using PathText = BoundedText<kPathBytes>;
+using LongText = BoundedText<kLongTextBytes>;
+
 struct IconEntry {
     WindowHandle hwnd;
-    char cmd[260];
-    char arguments[4096];
-    char workingdir[260];
-    char ico[260];
-    char secondIcon[260];
-    char caption[4096];
+    PathText cmd;
+    LongText arguments;
+    PathText workingdir;
+    PathText ico;
+    PathText secondIcon;
+    LongText caption;
     int32_t x;
     int32_t y;
     int32_t size;
@@ -34,7 +41,7 @@ struct IconEntry {
     ShellColor rectColor;
     int32_t typeRectColor;
     int32_t typeCapColor;
-    char captionFont[4096];
+    LongText captionFont;
     unsigned char italic;
     unsigned char underline;
     unsigned char strikeout;

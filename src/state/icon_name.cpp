@@ -10,6 +10,11 @@ std::size_t LengthOf(const char (&text)[Bytes]) {
     return static_cast<std::size_t>(std::find(text, text + Bytes, '\0') - text);
 }
 
+template <std::size_t Bytes>
+std::size_t LengthOf(const BoundedText<Bytes>& text) {
+    return text.Length();
+}
+
 void CopyCut(char* name, std::size_t capacity, const char* text, std::size_t length) {
     if (capacity == 0) return;
     length = std::min(length, capacity - 1);

@@ -54,10 +54,10 @@ void TakeFilesDroppedOnIcon(HWND window, HDROP drop) {
     // The launcher may pump messages that change the set, so it is handed
     // copies, as a click's launch is.
     const std::vector<std::string> paths = DroppedPaths(drop);
-    char arguments[sizeof(IconEntry::arguments)];
+    char arguments[LongText::kBytes];
     if (paths.empty() || !BuildDropArguments(entry.arguments, paths, arguments)) return;
-    char file[sizeof(IconEntry::cmd)];
-    char directory[sizeof(IconEntry::workingdir)];
+    char file[PathText::kBytes];
+    char directory[PathText::kBytes];
     CopyText(file, entry.cmd);
     LaunchDirectoryOf(entry.cmd, entry.workingdir, directory);
     KVExecute(nullptr, "", file, arguments, directory, 1, true);

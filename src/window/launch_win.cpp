@@ -11,16 +11,16 @@ void LaunchIcon(unsigned index) {
     if (IsBroadcastCommand(entry.cmd)) {
         // The broadcast may delete icons or read the settings again while the
         // shell still reads the text, so it travels in a copy of its own.
-        char command[sizeof(IconEntry::cmd)];
+        char command[PathText::kBytes];
         CopyText(command, entry.cmd);
         SendMessageA(g_plugin.hostWindow, HOST_BROADCAST, 0, reinterpret_cast<LPARAM>(command));
         return;
     }
     // The shell's launcher may pump messages (DDE, COM) that change the set, so
     // it too is given copies.
-    char file[sizeof(IconEntry::cmd)];
-    char arguments[sizeof(IconEntry::arguments)];
-    char directory[sizeof(IconEntry::workingdir)];
+    char file[PathText::kBytes];
+    char arguments[LongText::kBytes];
+    char directory[PathText::kBytes];
     CopyText(file, entry.cmd);
     CopyText(arguments, entry.arguments);
     LaunchDirectoryOf(entry.cmd, entry.workingdir, directory);

@@ -11,6 +11,11 @@ std::string TextOf(const char (&buffer)[Capacity]) {
     return std::string(buffer, std::find(buffer, buffer + Capacity, '\0'));
 }
 
+template <std::size_t Bytes>
+std::string TextOf(const BoundedText<Bytes>& text) {
+    return std::string(text.View());
+}
+
 std::string FileTitleOf(const std::string& command) {
     if (!command.empty() && command[0] == '@') return command;
     const std::size_t slash = command.find_last_of("\\/");

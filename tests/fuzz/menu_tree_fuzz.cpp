@@ -32,20 +32,23 @@ bool WithoutZeroByte(const std::string& text) { return text.find('\0') == std::s
 constexpr std::size_t kLongestLabel = kLongTextBytes - 1 + sizeof " (4294967296)" - 1;
 constexpr std::size_t kLongestCommand = 127;
 
+// A buffer of the field's capacity, filled and terminated at its end, is
+// what the field is given.
 template <std::size_t Capacity>
-void FillText(FuzzedDataProvider& input, char (&field)[Capacity]) {
-    std::memset(field, input.ConsumeIntegral<char>(), Capacity);
+void FillText(FuzzedDataProvider& input, BoundedText<Capacity>& field) {
+    std::string buffer(Capacity, input.ConsumeIntegral<char>());
     switch (input.ConsumeIntegralInRange<int>(0, 3)) {
-        case 0: field[0] = '\0'; break;
+        case 0: buffer[0] = '\0'; break;
         case 1: {
             const std::string text = input.ConsumeRandomLengthString(Capacity);
-            std::memcpy(field, text.data(), text.size());  // not terminated on purpose
+            buffer.replace(0, text.size(), text);  // the fill byte may follow
             break;
         }
         case 2: break;  // the fill byte up to the end
-        case 3: CopyText(field, "E:\\"); break;
+        case 3: buffer.replace(0, 4, "E:\\", 4); break;
     }
-    field[Capacity - 1] = '\0';
+    buffer[Capacity - 1] = '\0';
+    field.Assign(buffer.c_str());
 }
 
 struct TreeCheck {

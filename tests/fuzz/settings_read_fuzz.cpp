@@ -92,7 +92,6 @@ struct ReadResult {
     IconEntry entry;
 };
 
-// Heap records: an icon is over 17 KB.
 void ReadAll(const IconReadRequest& request, ReadResult& result) {
     result.settings = GlobalSettings{};
     CopyText(result.settings.settingsPath, request.file);

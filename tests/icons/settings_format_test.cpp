@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -163,17 +164,17 @@ TEST(FormatSettingsFile, EachOptionalLineDependsOnItsOwnField) {
         bool present;
         std::size_t lines;  // 35 with every line
     } cases[] = {
-        {"arguments", [](IconEntry& i) { i.arguments[0] = '\0'; }, true, "quillet.icon1.arguments:", false, 34},
-        {"workingdir", [](IconEntry& i) { i.workingdir[0] = '\0'; }, true, "quillet.icon1.workingdir:", false, 34},
-        {"ico", [](IconEntry& i) { i.ico[0] = '\0'; }, true, "quillet.icon1.ico:", false, 34},
+        {"arguments", [](IconEntry& i) { i.arguments.Clear(); }, true, "quillet.icon1.arguments:", false, 34},
+        {"workingdir", [](IconEntry& i) { i.workingdir.Clear(); }, true, "quillet.icon1.workingdir:", false, 34},
+        {"ico", [](IconEntry& i) { i.ico.Clear(); }, true, "quillet.icon1.ico:", false, 34},
         {"no drive", [](IconEntry& i) { i.manageCdrom = 0; }, true, "quillet.icon1.SecondIcon:", false, 34},
         {"no drive, ManageCDROM", [](IconEntry& i) { i.manageCdrom = 0; }, true, "quillet.icon1.ManageCDROM: 0", true, 34},
-        {"empty second icon, drive", [](IconEntry& i) { i.secondIcon[0] = '\0'; }, true, "quillet.icon1.SecondIcon: ", true, 35},
+        {"empty second icon, drive", [](IconEntry& i) { i.secondIcon.Clear(); }, true, "quillet.icon1.SecondIcon: ", true, 35},
         {"not layered, transback", [](IconEntry&) {}, false, "quillet.icon1.transback:", false, 32},
         {"not layered, enabled", [](IconEntry&) {}, false, "quillet.transparency.enabled:", false, 32},
         {"not layered, level", [](IconEntry&) {}, false, "quillet.transparency.level:", false, 32},
         {"layered, transback off", [](IconEntry& i) { i.transBack = 0; }, true, "quillet.icon1.transback: false", true, 35},
-        {"empty caption", [](IconEntry& i) { i.caption[0] = '\0'; }, true, "quillet.icon1.caption: \r\n", true, 35},
+        {"empty caption", [](IconEntry& i) { i.caption.Clear(); }, true, "quillet.icon1.caption: \r\n", true, 35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,12 +232,18 @@ TEST(FormatSettingsFile, NumbersIconsFromOneAndEndsWithTheLastBlock) {
               "quillet.snapicons.distance: 12\r\n");
 }
 
-TEST(FormatSettingsFile, UnterminatedFieldIsWrittenOnlyToItsEnd) {
+// A field holds no more than its capacity less the terminator, however much
+// is copied in, and the line carries exactly what it holds.
+TEST(FormatSettingsFile, OverfullFieldIsWrittenOnlyToItsEnd) {
     IconEntry icon = RichIcon();
-    std::memset(icon.cmd, 'c', sizeof icon.cmd);  // no terminator at all
+    const std::size_t capacity = PathText::kBytes;
+    EXPECT_FALSE(CopyText(icon.cmd, std::string(capacity + 40, 'c').c_str()));
     const std::string text = FormatSettingsFile(Globals(), IconSet{icon}, true);
-    EXPECT_TRUE(HasLineStarting(text, "quillet.icon1.cmd: " + std::string(sizeof icon.cmd, 'c')));
-    EXPECT_FALSE(HasLineStarting(text, "quillet.icon1.cmd: " + std::string(sizeof icon.cmd + 1, 'c')));
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_FALSE(lines.empty());
+    const std::string cmdLine = "quillet.icon1.cmd: " + std::string(capacity - 1, 'c');
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), cmdLine), 1);
+    EXPECT_FALSE(HasLineStarting(text, "quillet.icon1.cmd: " + std::string(capacity, 'c')));
 }
 
 }  // namespace

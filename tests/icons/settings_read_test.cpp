@@ -371,7 +371,9 @@ TEST_F(SettingsRead, WrittenIconsReadBackTheSame) {
     ASSERT_EQ(readIcons.size(), 2u);
     for (std::size_t i = 0; i < icons.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(std::memcmp(&readIcons[i], &icons[i], sizeof(IconEntry)), 0);
+        EXPECT_TRUE(SameStoredSettings(readIcons[i], icons[i]));
+        EXPECT_EQ(readIcons[i].hwnd, icons[i].hwnd);
+        EXPECT_EQ(readIcons[i].mediaPresent, icons[i].mediaPresent);
     }
     EXPECT_EQ(FormatSettingsFile(readGlobals, readIcons, true), text);
 }

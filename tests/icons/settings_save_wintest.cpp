@@ -163,7 +163,7 @@ protected:
     // the file holds.
     static void ExpectSameIcon(const IconEntry& loaded, IconEntry saved) {
         saved.hwnd = loaded.hwnd;
-        if (!saved.manageCdrom) saved.secondIcon[0] = '\0';  // written only for a drive
+        if (!saved.manageCdrom) saved.secondIcon.Clear();  // written only for a drive
         ExpectSameEntry(loaded, saved);
     }
 

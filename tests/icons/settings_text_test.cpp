@@ -18,10 +18,10 @@ IconSet Icons(int count, int seed) {
     IconSet icons(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         IconEntry& icon = icons[static_cast<size_t>(i)];
-        std::snprintf(icon.cmd, sizeof icon.cmd, "C:\\Tools\\program%d-%d.exe", seed, i);
-        const size_t argumentLength = static_cast<size_t>((i * 977 + seed) % sizeof icon.arguments);
+        CopyText(icon.cmd, ("C:\\Tools\\program" + std::to_string(seed) + "-" + std::to_string(i) + ".exe").c_str());
+        const size_t argumentLength = static_cast<size_t>((i * 977 + seed) % LongText::kBytes);
         CopyText(icon.arguments, std::string(argumentLength, static_cast<char>('a' + i % 26)).c_str());
-        std::snprintf(icon.caption, sizeof icon.caption, "Program %d", i);
+        CopyText(icon.caption, ("Program " + std::to_string(i)).c_str());
         CopyText(icon.captionFont, "Arial");
         icon.x = i * 37 - seed;
         icon.y = i * 53;

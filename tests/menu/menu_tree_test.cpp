@@ -201,7 +201,7 @@ std::string EditedRoot(std::initializer_list<std::pair<std::string, std::string>
 }
 
 const MenuCase kMenuCases[] = {
-    {"title without a caption", [](IconEntry& e, MenuInputs&) { e.caption[0] = '\0'; }, "", 1,
+    {"title without a caption", [](IconEntry& e, MenuInputs&) { e.caption.Clear(); }, "", 1,
      EditedRoot({{"menu \"Disk (3)\"", "menu \"Icon 3\""}})},
     {"title with a caption, index 0 and size 24 keeps the caption submenu",
      [](IconEntry& e, MenuInputs& in) {
@@ -506,7 +506,7 @@ TEST(IconMenuTree, Size23MenuLacksCaptionButKeepsTheRest) {
 TEST(IconMenuTree, TextsAreShownWholeAndAsTheyStand) {
     IconEntry entry = SampleIcon();
     // A caption that fills its buffer, and texts with blanks and quotes.
-    std::string longCaption(sizeof entry.caption - 1, 'c');
+    std::string longCaption(LongText::kBytes - 1, 'c');
     CopyText(entry.caption, longCaption.c_str());
     CopyText(entry.arguments, "\"C:\\My Files\\a b.txt\" -x");
     CopyText(entry.captionFont, "");
@@ -523,7 +523,7 @@ TEST(IconMenuTree, TextsAreShownWholeAndAsTheyStand) {
 
 TEST(IconMenuTree, LargeIndexInTitleAndCommands) {
     IconEntry entry = SampleIcon();
-    entry.caption[0] = '\0';
+    entry.caption.Clear();
     MenuInputs inputs = SampleInputs();
     inputs.index = 1234;
     const MenuNode root = BuildIconMenuTree(entry, inputs);

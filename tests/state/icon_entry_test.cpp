@@ -9,8 +9,8 @@ namespace {
 
 IconEntry Filled() {
     IconEntry entry{};
-    std::strcpy(entry.cmd, "C:\\app.exe");
-    std::strcpy(entry.caption, "App");
+    CopyText(entry.cmd, "C:\\app.exe");
+    CopyText(entry.caption, "App");
     entry.size = 32;
     entry.saturation = 255;
     return entry;
@@ -24,13 +24,13 @@ TEST(SameStoredSettings, EveryStoredMemberCountsAndTheWindowAndMediaDoNot) {
     } cases[] = {
         {"hwnd", [](IconEntry& e) { e.hwnd = reinterpret_cast<WindowHandle>(8); }, true},
         {"mediaPresent", [](IconEntry& e) { e.mediaPresent = 1; }, true},
-        {"cmd", [](IconEntry& e) { e.cmd[0] = 'D'; }, false},
-        {"arguments", [](IconEntry& e) { e.arguments[0] = '-'; }, false},
-        {"workingdir", [](IconEntry& e) { e.workingdir[0] = 'C'; }, false},
-        {"ico", [](IconEntry& e) { e.ico[0] = 'a'; }, false},
-        {"secondIcon", [](IconEntry& e) { e.secondIcon[0] = 'b'; }, false},
-        {"caption", [](IconEntry& e) { e.caption[2] = 'P'; }, false},
-        {"captionFont", [](IconEntry& e) { e.captionFont[0] = 'A'; }, false},
+        {"cmd", [](IconEntry& e) { CopyText(e.cmd, "D:\\app.exe"); }, false},
+        {"arguments", [](IconEntry& e) { CopyText(e.arguments, "-"); }, false},
+        {"workingdir", [](IconEntry& e) { CopyText(e.workingdir, "C"); }, false},
+        {"ico", [](IconEntry& e) { CopyText(e.ico, "a"); }, false},
+        {"secondIcon", [](IconEntry& e) { CopyText(e.secondIcon, "b"); }, false},
+        {"caption", [](IconEntry& e) { CopyText(e.caption, "APp"); }, false},
+        {"captionFont", [](IconEntry& e) { CopyText(e.captionFont, "A"); }, false},
         {"x", [](IconEntry& e) { e.x = 1; }, false},
         {"y", [](IconEntry& e) { e.y = -1; }, false},
         {"size", [](IconEntry& e) { e.size = 48; }, false},

@@ -11,8 +11,8 @@ namespace {
 
 std::unique_ptr<IconEntry> Entry(const std::string& cmd, const std::string& caption) {
     auto entry = std::make_unique<IconEntry>();
-    std::strncpy(entry->cmd, cmd.c_str(), sizeof entry->cmd - 1);
-    std::strncpy(entry->caption, caption.c_str(), sizeof entry->caption - 1);
+    CopyText(entry->cmd, cmd.c_str());
+    CopyText(entry->caption, caption.c_str());
     return entry;
 }
 
@@ -44,8 +44,8 @@ TEST(IconWindowName, IsTheCaptionElseTheBroadcastElseTheFileTitle) {
 }
 
 TEST(IconWindowName, IsCutToTheBufferAndTerminated) {
-    const auto entry = Entry("C:\\x.exe", std::string(sizeof(IconEntry::caption) - 1, 'c'));
-    char whole[sizeof(IconEntry::caption)];
+    const auto entry = Entry("C:\\x.exe", std::string(LongText::kBytes - 1, 'c'));
+    char whole[LongText::kBytes];
     IconWindowName(*entry, whole);
     EXPECT_EQ(std::strlen(whole), sizeof whole - 1);
     // At capacity - 1, capacity and capacity + 1 of a six-byte buffer.
@@ -59,9 +59,8 @@ TEST(IconWindowName, IsCutToTheBufferAndTerminated) {
         IconWindowName(*Entry("C:\\x.exe", c.caption), name);
         EXPECT_STREQ(name, c.name);
     }
-    // A caption that fills its field with no terminator is read no further than the field.
-    auto full = Entry("C:\\x.exe", "");
-    std::memset(full->caption, 'd', sizeof full->caption);
+    // A caption copied in past its field is held cut to it, and named so.
+    auto full = Entry("C:\\x.exe", std::string(LongText::kBytes + 1, 'd'));
     IconWindowName(*full, whole);
     EXPECT_EQ(std::strlen(whole), sizeof whole - 1);
 }

@@ -46,12 +46,12 @@ protected:
     // An icon with a value in every field, so that any change shows.
     static IconEntry SampleEntry(int number) {
         IconEntry entry{};
-        std::snprintf(entry.cmd, sizeof entry.cmd, "C:\\Tools\\app%d.exe", number);
-        std::snprintf(entry.arguments, sizeof entry.arguments, "--number %d", number);
+        CopyText(entry.cmd, ("C:\\Tools\\app" + std::to_string(number) + ".exe").c_str());
+        CopyText(entry.arguments, ("--number " + std::to_string(number)).c_str());
         CopyText(entry.workingdir, "C:\\Tools\\");
-        std::snprintf(entry.ico, sizeof entry.ico, "C:\\Pictures\\p%d.png", number);
+        CopyText(entry.ico, ("C:\\Pictures\\p" + std::to_string(number) + ".png").c_str());
         CopyText(entry.secondIcon, "C:\\Pictures\\empty.png");
-        std::snprintf(entry.caption, sizeof entry.caption, "caption %d", number);
+        CopyText(entry.caption, ("caption " + std::to_string(number)).c_str());
         entry.x = 40 + 60 * number;
         entry.y = 50;
         entry.size = 32;

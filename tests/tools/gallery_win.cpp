@@ -138,7 +138,7 @@ std::vector<Tile> Tiles() {
     CopyText(e.ico, (g_folder + "masked.ico").c_str());
     add("ico mask", vertical, e);
     e = BaseEntry();
-    e.ico[0] = '\0';
+    e.ico.Clear();
     add("@ shell exe", vertical, e);
     CopyText(e.cmd, (g_folder + "korvane.exe").c_str());
     add("cmd .exe", vertical, e);
@@ -155,7 +155,7 @@ std::vector<Tile> Tiles() {
                                     "PipeCross", "Elliptic", "Rectangle", "Pyramid"};
     for (int type = 0; type < 8; ++type) {
         e = BaseEntry();
-        e.ico[0] = '\0';
+        e.ico.Clear();
         CopyText(e.cmd, (g_folder + "nothing.xyz").c_str());
         add("gradient " + std::to_string(type), std::string("Flat Gradient ") + textures[type], e);
     }

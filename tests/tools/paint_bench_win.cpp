@@ -180,11 +180,12 @@ int main(int argc, char** argv) {
 
     // The picture file rewritten before every paint, two pictures in turn.
     {
+        const std::string pngPath(png.ico), icoPath(ico.ico);
         const std::string pngOther = folder.File("bench-other.png"), icoOther = folder.File("bench-other.ico");
         WritePng(pngOther, Solid(kSize, kSize, 0xFFE03020u));
         WriteIconFile(icoOther, {OpaqueIcon(kSize, 0xFFE03020u)});
-        const std::string pngBytes[2] = {ReadTextFile(png.ico), ReadTextFile(pngOther)};
-        const std::string icoBytes[2] = {ReadTextFile(ico.ico), ReadTextFile(icoOther)};
+        const std::string pngBytes[2] = {ReadTextFile(pngPath), ReadTextFile(pngOther)};
+        const std::string icoBytes[2] = {ReadTextFile(icoPath), ReadTextFile(icoOther)};
         int turn = 0;
         auto rewrite = [&turn](const std::string& path, const std::string (&bytes)[2]) {
             const std::string& text = bytes[++turn % 2];
@@ -193,9 +194,9 @@ int main(int argc, char** argv) {
         const std::string floorPng = folder.File("floor.png"), floorIco = folder.File("floor.ico");
         const std::vector<std::function<void()>> changed = {
             [&] { rewrite(floorPng, pngBytes); DecodeDrawPresent(g_icons[0].hwnd, floorPng, edge); },
-            [&] { rewrite(png.ico, pngBytes); PaintTimes(0, 1); },
+            [&] { rewrite(pngPath, pngBytes); PaintTimes(0, 1); },
             [&] { rewrite(floorIco, icoBytes); DecodeDrawPresent(g_icons[1].hwnd, floorIco, edge); },
-            [&] { rewrite(ico.ico, icoBytes); PaintTimes(1, 1); },
+            [&] { rewrite(icoPath, icoBytes); PaintTimes(1, 1); },
         };
         const int changedPaints = std::max(1, timedPaints / 4);
         const std::vector<std::vector<double>> changedTimes = TimeRounds(changed, changedPaints);
@@ -211,8 +212,8 @@ int main(int argc, char** argv) {
         bench("paint_changed_floor_ms_png", pngFloor);
         bench("paint_changed_ms_ico", icoMs);
         bench("paint_changed_floor_ms_ico", icoFloor);
-        WriteBinaryFile(png.ico, std::vector<unsigned char>(pngBytes[0].begin(), pngBytes[0].end()));
-        WriteBinaryFile(ico.ico, std::vector<unsigned char>(icoBytes[0].begin(), icoBytes[0].end()));
+        WriteBinaryFile(pngPath, std::vector<unsigned char>(pngBytes[0].begin(), pngBytes[0].end()));
+        WriteBinaryFile(icoPath, std::vector<unsigned char>(icoBytes[0].begin(), icoBytes[0].end()));
     }
 
     // Presenting to a shown window costs most of a paint under Wine; the
@@ -248,8 +249,8 @@ int main(int argc, char** argv) {
             int index;
             std::string path;
         };
-        const Changing changing[] = {{"PNG changing", "changing_png", 0, png.ico},
-                                     {"ICO changing", "changing_ico", 1, ico.ico}};
+        const Changing changing[] = {{"PNG changing", "changing_png", 0, std::string(png.ico)},
+                                     {"ICO changing", "changing_ico", 1, std::string(ico.ico)}};
         for (const Changing& source : changing) {
             const std::string other = source.path + ".other";
             if (source.index == 0) {

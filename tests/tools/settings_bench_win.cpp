@@ -195,7 +195,7 @@ int main() {
         if (ReadTextFile(settingsPath) != bytes) std::printf("  (saved bytes differ at %d icons)\n", count);
         // Saves of changes, each beside an unchanged save and the floor.
         std::vector<double> unchangedSaves, changeFloors;
-        const std::string caption = g_icons.empty() ? std::string() : g_icons[0].caption;
+        const std::string caption = g_icons.empty() ? std::string() : std::string(g_icons[0].caption);
         for (int r = 0; r < 21 && !g_icons.empty(); ++r) {
             changingSaves.push_back(ChangingSaveSeconds());
             unchangedSaves.push_back(SaveSeconds());

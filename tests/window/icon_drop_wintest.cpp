@@ -114,7 +114,7 @@ TEST_F(IconDrop, OtherKindsRefuseDropsAndTheStyleSaysSo) {
 // whole, never cut.
 TEST_F(IconDrop, ADropTooLongForTheArgumentsIsRefusedWhole) {
     StartWithIcons(1);
-    const std::string own = g_icons[0].arguments;  // "--number 0"
+    const std::string own(g_icons[0].arguments);  // "--number 0"
     const std::string longPath(250, 'p');
     // Each path costs its length, two quotes and a blank.
     const size_t fitting = (4095 - own.size()) / (longPath.size() + 3);

@@ -199,7 +199,7 @@ TEST_F(PictureCacheTest, KeptPaintMatchesAFreshPaintForEverySourceModeAndEffect)
 }
 
 TEST_F(PictureCacheTest, KeptPlateMatchesAFreshPlateForEachTextureAndStyleChange) {
-    entry->ico[0] = '\0';
+    entry->ico.Clear();
     CopyText(entry->cmd, "@Quillet About");  // no shell program: the plate alone
     for (const char* texture : {"Flat Gradient Vertical", "Raised Gradient Horizontal",
                                 "Flat Gradient Diagonal", "Flat Gradient CrossDiagonal",
@@ -224,7 +224,7 @@ TEST_F(PictureCacheTest, KeptPlateMatchesAFreshPlateForEachTextureAndStyleChange
     }
     SetHoveredIcon(nullptr);
     entry->transBack = 0;
-    entry->ico[0] = '\0';
+    entry->ico.Clear();
     // A style changed without a read, and another edge, are other plates.
     g_style.borderColor = 0x0000FF;
     g_style.borderWidth = 3;
@@ -348,7 +348,7 @@ TEST_F(PictureCacheTest, SystemIconsAreKeptUntilTheSystemsIconsMayHaveChanged) {
     EXPECT_EQ(KeptPictureCount(), 1u);
     // The same icon turned into a document: the system's icon for it is
     // kept in place of the picture.
-    entry->ico[0] = '\0';
+    entry->ico.Clear();
     CopyText(entry->cmd, folder.File("notes.txt").c_str());
     ExpectKeptAsFresh();
     EXPECT_EQ(KeptPictureCount(), 1u);

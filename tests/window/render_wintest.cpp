@@ -209,7 +209,7 @@ TEST_F(RenderTest, NoPlateStandsEmptyForWhatTheCommandNames) {
     WriteTextFile(folder.File("notes.txt"), "text");
     WriteTextFile(folder.File("noicon.exe"), "not a program");
     entry->transBack = 1;
-    entry->ico[0] = '\0';
+    entry->ico.Clear();
     struct Case {
         std::string cmd;
         bool red;
@@ -288,7 +288,7 @@ TEST_F(RenderTest, ProgramIconsLargeOrSmallBySize) {
     ASSERT_TRUE(WriteProgramWithIcon(folder.File("Tool.EXE"),
                                      {OpaqueIcon(32, kRed), OpaqueIcon(16, kBlue)}));
     Host().korvanePath = folder.path;
-    entry->ico[0] = '\0';
+    entry->ico.Clear();
     entry->transBack = 1;
     struct Case {
         const char* cmd;

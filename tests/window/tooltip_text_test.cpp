@@ -58,13 +58,14 @@ TEST(IconTooltipText, LongLinesAreCutWithAnEllipsis) {
     EXPECT_EQ(second.rfind("C:\\x.exe aaa", 0), 0u);
     EXPECT_EQ(second.substr(second.size() - 3), "...");
 
-    // A record whose texts fill their buffers without a terminator reads no further.
-    IconEntry unterminated{};
-    std::memset(unterminated.cmd, 'x', sizeof unterminated.cmd);
-    std::memset(unterminated.caption, 'y', sizeof unterminated.caption);
-    const std::string filled = IconTooltipText(unterminated);
+    // A record whose texts were copied in past their fields holds and shows
+    // them cut to the fields.
+    IconEntry overfull{};
+    CopyText(overfull.cmd, std::string(PathText::kBytes + 1, 'x').c_str());
+    CopyText(overfull.caption, std::string(LongText::kBytes + 1, 'y').c_str());
+    const std::string filled = IconTooltipText(overfull);
     EXPECT_EQ(filled, std::string(kTooltipLineChars - 3, 'y') + "...\r\n" +
-                          std::string(sizeof unterminated.cmd, 'x'));
+                          std::string(PathText::kBytes - 1, 'x'));
 }
 
 }  // namespace
