@@ -381,12 +381,31 @@ struct WindowSurface {
 };
 
 std::unordered_map<HWND, std::unique_ptr<WindowSurface>> g_surfaces;
+std::size_t g_surfaceBytes = 0;
+std::size_t g_mostSurfaces = kMostKeptSurfaces;
+std::size_t g_mostSurfaceBytes = kMostSurfaceBytes;
 
-// Null when the system cannot make one of this edge.
+std::size_t BytesOf(int edge) {
+    return static_cast<std::size_t>(edge) * static_cast<std::size_t>(edge) * 4u;
+}
+
+void DropSurface(HWND window) {
+    const auto found = g_surfaces.find(window);
+    if (found == g_surfaces.end()) return;
+    g_surfaceBytes -= BytesOf(found->second->edge);
+    g_surfaces.erase(found);
+}
+
+// Null when the system cannot make one of this edge, or when the kept
+// surfaces are at their bounds: each holds two of the process's GDI objects,
+// of which the system gives a process 10,000.
 WindowSurface* SurfaceFor(HWND window, int edge) {
-    auto& kept = g_surfaces[window];
-    if (kept && kept->edge == edge) return kept.get();
-    kept.reset();
+    const auto found = g_surfaces.find(window);
+    if (found != g_surfaces.end() && found->second->edge == edge) return found->second.get();
+    DropSurface(window);
+    if (g_surfaces.size() >= g_mostSurfaces || g_surfaceBytes + BytesOf(edge) > g_mostSurfaceBytes) {
+        return nullptr;
+    }
     auto made = std::make_unique<WindowSurface>();
     made->edge = edge;
     made->dc.Reset(CreateCompatibleDC(nullptr));
@@ -401,8 +420,8 @@ WindowSurface* SurfaceFor(HWND window, int edge) {
     made->bitmap.Reset(CreateDIBSection(made->dc.Get(), &info, DIB_RGB_COLORS, &made->bits, nullptr, 0));
     if (!made->bitmap || !made->bits) return nullptr;
     made->selection = std::make_unique<SelectedObject>(made->dc.Get(), made->bitmap.Get());
-    kept = std::move(made);
-    return kept.get();
+    g_surfaceBytes += BytesOf(edge);
+    return g_surfaces.emplace(window, std::move(made)).first->second.get();
 }
 
 // The layered update from the window's kept surface: the canvas goes into
@@ -410,10 +429,7 @@ WindowSurface* SurfaceFor(HWND window, int edge) {
 // False when it could not be made; the caller presents the canvas as usual.
 bool PresentOnSurface(HWND window, GpBitmap* canvas, int edge, int x, int y, BYTE constantAlpha) {
     WindowSurface* surface = SurfaceFor(window, edge);
-    if (!surface) {
-        g_surfaces.erase(window);
-        return false;
-    }
+    if (!surface) return false;
     BitmapData data{};
     data.Width = static_cast<UINT>(edge);
     data.Height = static_cast<UINT>(edge);
@@ -436,13 +452,19 @@ bool PresentOnSurface(HWND window, GpBitmap* canvas, int edge, int x, int y, BYT
 
 }  // namespace
 
-void ForgetWindowSurface(HWND window) { g_surfaces.erase(window); }
+void ForgetWindowSurface(HWND window) { DropSurface(window); }
 
 void ReleaseWindowSurfaces() {
     std::unordered_map<HWND, std::unique_ptr<WindowSurface>>().swap(g_surfaces);
+    g_surfaceBytes = 0;
 }
 
 std::size_t KeptWindowSurfaces() { return g_surfaces.size(); }
+
+void SetKeptSurfaceBounds(std::size_t count, std::size_t bytes) {
+    g_mostSurfaces = count;
+    g_mostSurfaceBytes = bytes;
+}
 
 void PaintIcon(HWND window, const IconEntry& entry) {
     const int edge = IconWindowEdge(entry.size, g_style);

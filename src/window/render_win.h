@@ -16,10 +16,17 @@
 // its window.
 void PaintIcon(HWND window, const IconEntry& entry);
 
+// The windows presented from kept surfaces, and their pixels together, stay
+// within these; other windows get a DC and a bitmap for each paint.
+constexpr std::size_t kMostKeptSurfaces = 2000;
+constexpr std::size_t kMostSurfaceBytes = 64u << 20;
+
 // Frees what is kept to present one window (it is destroyed) or all.
 void ForgetWindowSurface(HWND window);
 void ReleaseWindowSurfaces();
 std::size_t KeptWindowSurfaces();
+// Replaces the bounds above, so that a test can reach them quickly.
+void SetKeptSurfaceBounds(std::size_t count, std::size_t bytes);
 
 // How the picture of a paint reached the canvas.
 enum class PictureRoute {

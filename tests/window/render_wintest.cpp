@@ -2,6 +2,7 @@
 // effects, and the presentation, read back from the canvas and the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -400,6 +401,42 @@ TEST_F(PresentTest, AKeptSurfacePresentsWhatABitmapMadeForThePaintPresents) {
     EXPECT_EQ(KeptWindowSurfaces(), 1u);
     DeleteIcon(static_cast<unsigned>(g_icons.size() - 1));
     EXPECT_EQ(KeptWindowSurfaces(), 0u);
+}
+
+TEST_F(PresentTest, KeptSurfacesStayWithinTheirBoundsAndTheOthersStillShow) {
+    WritePng(folder.File("red.png"), Solid(32, 32, kRed));
+    UsePicture("red.png");
+    UseStyle("Flat Solid");
+    constexpr std::size_t kSurfaceBytes = 36u * 36u * 4u;
+    struct Bounds {
+        const char* name;
+        std::size_t count, bytes;
+    };
+    const Bounds bounds[] = {{"by count", 2, 100 * kSurfaceBytes},
+                             {"by bytes", 100, 2 * kSurfaceBytes + kSurfaceBytes / 2}};
+    for (const Bounds& bound : bounds) {
+        SCOPED_TRACE(bound.name);
+        SetKeptSurfaceBounds(bound.count, bound.bytes);
+        const std::size_t before = g_icons.size();
+        for (int i = 0; i < 3; ++i) {
+            entry->x = 100 + 50 * i;
+            entry->y = 100;
+            ASSERT_TRUE(CreateIconWindow(*entry));
+            PumpMessages();
+            EXPECT_EQ(KeptWindowSurfaces(), std::min<std::size_t>(static_cast<std::size_t>(i) + 1, 2));
+        }
+        // The one beyond the bounds is presented all the same.
+        const RECT third{200, 100, 236, 136};
+        EXPECT_TRUE(PumpUntil([&] { return ColorMatch(ReadScreen(third).At(18, 18) | 0xFF000000u, kRed, 3); }));
+        // A window that goes makes room for the next paint of another.
+        DeleteIcon(static_cast<unsigned>(before));
+        EXPECT_EQ(KeptWindowSurfaces(), 1u);
+        PaintIcon(g_icons.back().hwnd, g_icons.back());
+        EXPECT_EQ(KeptWindowSurfaces(), 2u);
+        while (g_icons.size() > before) DeleteIcon(static_cast<unsigned>(g_icons.size() - 1));
+        EXPECT_EQ(KeptWindowSurfaces(), 0u);
+    }
+    SetKeptSurfaceBounds(kMostKeptSurfaces, kMostSurfaceBytes);
 }
 
 TEST_F(PresentTest, SlitIconLosesTheLayeredStyleEvenWithoutASlit) {
