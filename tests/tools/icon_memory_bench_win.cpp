@@ -6,7 +6,8 @@
 // private bytes again. The two kinds of process alternate; each figure is the
 // median of RUNS processes. The shell's parse of the settings file is made
 // before the first figure, since it is the shell's memory: a second plugin
-// row counts it too.
+// row counts it too, and a third leaves out the canvas each icon keeps
+// between paints (pictures not kept).
 //   icon_memory_bench.exe [RUNS [COUNT]]
 #include <windows.h>
 
@@ -31,6 +32,7 @@
 #include "support/bench_host_win.h"
 #include "support/bench_icons_win.h"
 #include "support/fake_host.h"
+#include "window/picture_cache_win.h"
 #include "window/render_win.h"
 
 using namespace Gdiplus;
@@ -49,12 +51,13 @@ void Drain() {
     }
 }
 
-enum class Side { kIcons, kIconsWithParse, kBare };
+enum class Side { kIcons, kIconsWithParse, kIconsNotKept, kBare };
 
 const char* SideName(Side side) {
     switch (side) {
         case Side::kIcons: return "icons";
         case Side::kIconsWithParse: return "icons+parse";
+        case Side::kIconsNotKept: return "icons-not-kept";
         case Side::kBare: return "bare";
     }
     return "";
@@ -79,7 +82,7 @@ int MeasureOnce(Side side, int count) {
         WriteTextFile(settingsPath, bytes);
         RcClearCache();
         RcNewTurn();
-        if (side == Side::kIcons) ReadString(settingsPath.c_str(), "quillet.icon1.cmd:", "");
+        if (side != Side::kIconsWithParse) ReadString(settingsPath.c_str(), "quillet.icon1.cmd:", "");
     }
     const int edge = IconWindowEdge(32, g_style);
     std::vector<HWND> windows;
@@ -99,6 +102,7 @@ int MeasureOnce(Side side, int count) {
             windows.push_back(window);
         }
     } else {
+        SetPictureKeeping(side != Side::kIconsNotKept);
         LoadSettings();
     }
     Drain();
@@ -155,17 +159,20 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--measure") {
         const std::string side = argv[2];
         const int count = std::atoi(argv[3]);
-        return MeasureOnce(side == "bare" ? Side::kBare
-                                          : side == "icons" ? Side::kIcons : Side::kIconsWithParse,
-                           count);
+        const Side sides[] = {Side::kIcons, Side::kIconsWithParse, Side::kIconsNotKept, Side::kBare};
+        for (Side known : sides) {
+            if (side == SideName(known)) return MeasureOnce(known, count);
+        }
+        return 1;
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
     TempFolder folder;
-    const Side sides[] = {Side::kBare, Side::kIcons, Side::kIconsWithParse};
-    std::vector<double> grown[3];
+    const Side sides[] = {Side::kBare, Side::kIcons, Side::kIconsWithParse, Side::kIconsNotKept};
+    constexpr int kSides = 4;
+    std::vector<double> grown[kSides];
     for (int run = 0; run < runs; ++run) {
-        for (int s = 0; s < 3; ++s) {
+        for (int s = 0; s < kSides; ++s) {
             std::fprintf(stderr, "run %d of %d: %s...\n", run + 1, runs, SideName(sides[s]));
             double bytes = 0;
             if (MeasureInFreshProcess(sides[s], count, folder.File("figure.txt"), bytes)) {
@@ -175,10 +182,13 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (grown[0].empty() || grown[1].empty() || grown[2].empty()) return 1;
+    for (const std::vector<double>& figures : grown) {
+        if (figures.empty()) return 1;
+    }
     const double bare = Median(grown[0]) / count;
     const double icons = Median(grown[1]) / count;
     const double withParse = Median(grown[2]) / count;
+    const double notKept = Median(grown[3]) / count;
     std::printf("Private bytes (PagefileUsage) per icon from a fresh process, %d icons, median of %d"
                 " processes each, interleaved:\n", count, runs);
     std::printf("  bare layered window, one blank update:       %9.0f bytes\n", bare);
@@ -186,8 +196,13 @@ int main(int argc, char** argv) {
                 icons, icons / bare, icons / bare <= kTarget ? "met" : "MISSED", kTarget);
     std::printf("  the same with the shell's parse of the file: %9.0f bytes  %.2fx\n", withParse,
                 withParse / bare);
+    std::printf("  the same without the canvas kept per icon:   %9.0f bytes  %.2fx\n", notKept,
+                notKept / bare);
+    std::printf("  the icon record itself:                      %9u bytes\n",
+                static_cast<unsigned>(sizeof(IconEntry)));
     std::printf("bench fresh_bare_bytes_per_icon %.0f\n", bare);
     std::printf("bench fresh_icon_bytes_per_icon %.0f\n", icons);
     std::printf("bench fresh_icon_with_parse_bytes_per_icon %.0f\n", withParse);
+    std::printf("bench fresh_icon_not_kept_bytes_per_icon %.0f\n", notKept);
     return 0;
 }
