@@ -9,7 +9,8 @@
 # sides taking turns, the median of several runs:
 #  - start-up to the last icon drawn, korvane.exe with the plugin beside a
 #    minimal program making the same windows from the same pictures, both
-#    fresh processes (scripts/bench-startup.sh); with it the memory per icon,
+#    fresh processes (scripts/bench-startup.sh); with it the memory per icon
+#    (also in processes of the plugin alone, icon_memory_bench),
 #    a start of 100 icons with 1,024-pixel pictures (the shell's longest
 #    gap between two messages, the wall time, the memory) and the plugin's
 #    wakeups, context switches and CPU when idle;
@@ -77,8 +78,8 @@ run_soak() {
   echo $? > "$work/soak.status"
   [ -f "$work/soak.report" ] && sed 's/^/bench soak_/; s/=/ /' "$work/soak.report" > "$work/soak.txt"
 }
-lane_a() { run_startup; }
-lane_b() { run_tool scaling_bench "$runs" "$largest"; run_tool settings_bench; run_tool autosave_bench; run_tool hover_bench; }
+lane_a() { run_startup; run_tool icon_memory_bench "$runs"; run_tool hover_bench; }
+lane_b() { run_tool scaling_bench "$runs" "$largest"; run_tool settings_bench; run_tool autosave_bench; }
 lane_c() { run_tool paint_bench; run_tool reload_bench; run_soak "$@"; }
 if [ -n "${QUILLET_BENCH_FROM:-}" ]; then
   :
@@ -91,14 +92,14 @@ else
 fi
 
 # The figures, each marked with its tool; a tool that failed, with its reason.
-for tool in startup scaling_bench settings_bench autosave_bench hover_bench paint_bench reload_bench soak; do
+for tool in startup icon_memory_bench scaling_bench settings_bench autosave_bench hover_bench paint_bench reload_bench soak; do
   status=$(cat "$work/$tool.status" 2>/dev/null || echo "never ran")
   [ "$status" = 0 ] || echo "failed $tool $( [ "$status" = "never ran" ] && echo "never ran" || echo "exit $status")"
   [ -f "$work/$tool.txt" ] && tr -d '\r' < "$work/$tool.txt" | awk -v t="$tool" '
     $1 == "bench" { print $1, t, $2, $3 }
     $1 == "spoiled" { reason = $0; sub(/^spoiled +[^ ]+ +/, "", reason); print $1, t, $2, reason }'
 done > "$work/figures.txt"
-for tool in startup scaling_bench settings_bench autosave_bench hover_bench paint_bench reload_bench; do
+for tool in startup icon_memory_bench scaling_bench settings_bench autosave_bench hover_bench paint_bench reload_bench; do
   if [ "$(cat "$work/$tool.status" 2>/dev/null)" != 0 ]; then
     echo "--- $tool failed; the end of its output:" >&2
     tail -n 15 "$work/$tool.txt" "$work/$tool.err" >&2 2>/dev/null
@@ -139,6 +140,7 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
   function fmt(k, unit) {
     if (unit == "s") return sprintf("%.2f s", v[k])
     if (unit == "kb") return sprintf("%.0f KB", v[k])
+    if (unit == "b") return sprintf("%.0f B", v[k])
     if (unit == "us") return sprintf("%.3f us", v[k])
     if (unit == "n") return sprintf("%g", v[k])
     return ms(k)
@@ -171,6 +173,8 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
       for (k in why) if (k ~ /^startup_(s|bare_s)_(0|1000)$/) s = "SPOILED: " why[k]
       line("memory per icon, fresh process / bare layered window", s, "at most 1.5x", "SPOILED")
     }
+    ratio("  the same in a process of the plugin alone", "icon_memory_bench", "fresh_icon_bytes_per_icon", "fresh_bare_bytes_per_icon", 1.5, "b")
+    ratio("  and with the parse of the settings file", "icon_memory_bench", "fresh_icon_with_parse_bytes_per_icon", "fresh_bare_bytes_per_icon", 0, "b")
     value("start of 100 icons, 1,024-px pictures: longest gap", "startup", "big_gap_ms", "ms", 100, "at most 100 ms")
     value("  its wall time to the last picture shown", "startup", "big_shown_s", "s", 5, "at most 5 s")
     value("  its wall time to every icon drawn once", "startup", "big_start_s", "s", -1, "")
