@@ -65,3 +65,5 @@ private:
 // Pictures larger than this on either side, or drawn larger, are decoded away
 // from the shell's thread.
 constexpr unsigned kLargestPictureDecodedAtOnce = 256;
+// Files larger than this are not opened on the shell's thread at all.
+constexpr uint64_t kLargestFileOpenedAtOnce = 256u << 10;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/file_stamp_win.h"
 #include "common/fixed_text.h"
 #include "common/wide_text_win.h"
 #include "common/win32_guards_win.h"
@@ -135,20 +136,32 @@ PictureRoute DrawOpenedImage(const PictureTarget& target, const ImageLook& look,
     return DrawDecodedImage(target, look, image);
 }
 
+// Draws the image on the worker, from a file of its own: nothing here is shared.
+void DrawImageElsewhere(const PictureTarget& target, const ImageLook& look, const char* path) {
+    const std::string ownPath(path);
+    *target.elsewhere = [ownPath, look](const PictureTarget& there) {
+        ImageFile again(ownPath.c_str());
+        return again.Opened() ? DrawOpenedImage(there, look, again) : PictureRoute::kNone;
+    };
+}
+
 PictureRoute DrawImageFile(const PictureTarget& target, const IconEntry& entry, const char* path) {
+    const ImageLook look{entry.rotateFlip, entry.saturation, entry.hue};
+    // Some decoders read the whole image when they open it: a picture drawn
+    // large, or a large file, is not even opened here.
+    const FileStamp stamp = ReadFileStamp(path);
+    const bool largeFile = stamp.present && stamp.size > kLargestFileOpenedAtOnce;
+    if (target.elsewhere &&
+        (largeFile || target.edge > static_cast<int>(kLargestPictureDecodedAtOnce))) {
+        DrawImageElsewhere(target, look, path);
+        return PictureRoute::kNone;
+    }
     ImageFile file(path);
     if (!file.Opened()) return PictureRoute::kNone;
-    const ImageLook look{entry.rotateFlip, entry.saturation, entry.hue};
     const bool large = file.Width() > kLargestPictureDecodedAtOnce ||
-                       file.Height() > kLargestPictureDecodedAtOnce ||
-                       target.edge > static_cast<int>(kLargestPictureDecodedAtOnce);
+                       file.Height() > kLargestPictureDecodedAtOnce;
     if (large && target.elsewhere) {
-        // Drawn on the worker, from a file of its own: nothing here is shared.
-        const std::string ownPath(path);
-        *target.elsewhere = [ownPath, look](const PictureTarget& there) {
-            ImageFile again(ownPath.c_str());
-            return again.Opened() ? DrawOpenedImage(there, look, again) : PictureRoute::kNone;
-        };
+        DrawImageElsewhere(target, look, path);
         return PictureRoute::kNone;
     }
     return DrawOpenedImage(target, look, file);

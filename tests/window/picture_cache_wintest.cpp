@@ -479,14 +479,28 @@ TEST_F(PictureCacheTest, LargePicturesShowThePlateFirstThenThePictureDrawnElsewh
     constexpr uint32_t kRed = 0xFFE01010u;
     WritePng(folder.File("large.png"), Solid(1200, 900, kRed));
     WritePng(folder.File("small.png"), Solid(40, 40, kRed));
+    // A small picture in a file of more than 256 KB: decoders stop at the
+    // image's end.
+    WritePng(folder.File("padded.png"), Solid(40, 40, kRed));
+    {
+        HANDLE file = CreateFileA(folder.File("padded.png").c_str(), FILE_APPEND_DATA, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const std::vector<char> padding(300u << 10, 0);
+        DWORD written = 0;
+        WriteFile(file, padding.data(), static_cast<DWORD>(padding.size()), &written, nullptr);
+        CloseHandle(file);
+    }
     struct Case {
         const char* name;
         std::string picture;
         int size;
         int centre;
+        std::uint64_t opened;  // opened here for its size first, or not at all here
     };
-    const Case cases[] = {{"a large file drawn small", folder.File("large.png"), 48, 26},
-                          {"a small file drawn large", folder.File("small.png"), 300, 150}};
+    const Case cases[] = {{"a large picture drawn small", folder.File("large.png"), 48, 26, 2},
+                          {"a small file drawn large", folder.File("small.png"), 300, 150, 1},
+                          {"a large file", folder.File("padded.png"), 48, 26, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ForgetAllPictures();
@@ -504,7 +518,7 @@ TEST_F(PictureCacheTest, LargePicturesShowThePlateFirstThenThePictureDrawnElsewh
         }
         ASSERT_TRUE(PumpUntil(WorkerIdle));
         AdoptDecodedPictures();
-        EXPECT_EQ(PictureFilesOpened(), 2u) << "its header here, its pixels on the worker";
+        EXPECT_EQ(PictureFilesOpened(), c.opened);
         EXPECT_EQ(KeptLayerCount(), 1u);
         PictureRoute route = PictureRoute::kNone;
         EXPECT_PRED3(ColorMatch, RenderEntry(*entry, &route).At(c.centre, c.centre), kRed, 8);
