@@ -392,6 +392,40 @@ std::string LayerName(const PictureKey& key) {
 
 }  // namespace
 
+// The plate, the wash and the shared picture composed onto the canvas; when
+// not hovered, the composed square is also kept for the window while the
+// budget allows.
+PictureRoute ComposeAndKeep(GpGraphics* canvas, const KeptLayers& layers,
+                            const DrawPlateInto& drawPlate, const DrawPlateInto& drawWash,
+                            const DrawPictureInto& drawPicture, PictureLayer& picture,
+                            KeptCanvas& kept) {
+    if (layers.hovered) {
+        return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square, picture.route,
+                           drawPicture);
+    }
+    PixelSquare square;
+    const bool filled = FillSquare(square, layers.canvasEdge, [&](GpGraphics* target) {
+        ComposeOnto(target, layers, true, drawPlate, drawWash, &picture.square, picture.route,
+                    drawPicture);
+    });
+    if (!filled) {
+        return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square, picture.route,
+                           drawPicture);
+    }
+    CopySquare(canvas, square);
+    if (g_keptCanvasBytes + BytesOf(square) <= g_keptCanvasBudget) {
+        g_keptCanvasBytes += BytesOf(square);
+        ++g_composedCount;
+        kept.square = std::move(square);
+        kept.composed = true;
+        kept.withPlate = layers.withPlate;
+        kept.plate = layers.plate;
+        kept.layerDrawing = picture.drawing;
+        kept.route = picture.route;
+    }
+    return picture.route;
+}
+
 PictureRoute DrawKeptLayers(GpGraphics* canvas, const PictureSource& source,
                             const KeptLayers& layers, const DrawPlateInto& drawPlate,
                             const DrawPlateInto& drawWash, const DrawPictureInto& drawPicture) {
@@ -420,33 +454,9 @@ PictureRoute DrawKeptLayers(GpGraphics* canvas, const PictureSource& source,
             }
             if (current) {
                 // The picture stands; only the plate or the wash differs.
-                PictureLayer& picture = layer->second;
                 if (!layers.hovered) DropCanvasSquare(kept);
-                if (layers.hovered) {
-                    return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square,
-                                       picture.route, drawPicture);
-                }
-                PixelSquare square;
-                const bool filled = FillSquare(square, layers.canvasEdge, [&](GpGraphics* target) {
-                    ComposeOnto(target, layers, true, drawPlate, drawWash, &picture.square,
-                                picture.route, drawPicture);
-                });
-                if (!filled) {
-                    return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square,
-                                       picture.route, drawPicture);
-                }
-                CopySquare(canvas, square);
-                if (g_keptCanvasBytes + BytesOf(square) <= g_keptCanvasBudget) {
-                    g_keptCanvasBytes += BytesOf(square);
-                    ++g_composedCount;
-                    kept.square = std::move(square);
-                    kept.composed = true;
-                    kept.withPlate = layers.withPlate;
-                    kept.plate = layers.plate;
-                    kept.layerDrawing = picture.drawing;
-                    kept.route = picture.route;
-                }
-                return picture.route;
+                return ComposeAndKeep(canvas, layers, drawPlate, drawWash, drawPicture,
+                                      layer->second, kept);
             }
         }
     }
@@ -530,27 +540,7 @@ PictureRoute DrawKeptLayers(GpGraphics* canvas, const PictureSource& source,
     kept.route = picture.route;
     kept.withPlate = layers.withPlate;
     kept.plate = layers.plate;
-    if (layers.hovered) {
-        return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square, picture.route,
-                           drawPicture);
-    }
-    PixelSquare square;
-    const bool filled = FillSquare(square, layers.canvasEdge, [&](GpGraphics* target) {
-        ComposeOnto(target, layers, true, drawPlate, drawWash, &picture.square, picture.route,
-                    drawPicture);
-    });
-    if (!filled) {
-        return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square, picture.route,
-                           drawPicture);
-    }
-    CopySquare(canvas, square);
-    if (g_keptCanvasBytes + BytesOf(square) <= g_keptCanvasBudget) {
-        g_keptCanvasBytes += BytesOf(square);
-        ++g_composedCount;
-        kept.square = std::move(square);
-        kept.composed = true;
-    }
-    return picture.route;
+    return ComposeAndKeep(canvas, layers, drawPlate, drawWash, drawPicture, picture, kept);
 }
 
 void ForgetPicture(HWND window) {
