@@ -480,13 +480,17 @@ void SetKeptSurfaceBounds(std::size_t count, std::size_t bytes) {
 }
 
 void PaintIcon(HWND window, const IconEntry& entry) {
+    PaintRequest paint(window);
+    DrawAndPresentIcon(window, entry);
+}
+
+void DrawAndPresentIcon(HWND window, const IconEntry& entry) {
     const int edge = IconWindowEdge(entry.size, g_style);
     GdipBitmap canvas;
     GdipCreateBitmapFromScan0(edge, edge, 0, PixelFormat32bppARGB, nullptr, canvas.Put());
     GdipGraphics graphics;
     if (canvas) GdipGetImageGraphicsContext(canvas.Get(), graphics.Put());
 
-    PaintRequest paint(window);
     RECT client{};
     GetClientRect(window, &client);
     // Without a canvas (an edge GDI+ cannot make) there is nothing to present.

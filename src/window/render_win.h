@@ -15,6 +15,9 @@
 // icon on the desktop is updated from a memory DC and a DIB section kept for
 // its window.
 void PaintIcon(HWND window, const IconEntry& entry);
+// The same drawing and layered update outside a paint: the window's update
+// region is left as it is.
+void DrawAndPresentIcon(HWND window, const IconEntry& entry);
 
 // The windows presented from kept surfaces, and their pixels together, stay
 // within these; other windows get a DC and a bitmap for each paint.
