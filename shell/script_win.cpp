@@ -105,6 +105,21 @@ LONGLONG g_longestGap = 0;
 // windows from other threads.
 unsigned long g_pluginPosted = 0;
 unsigned long g_pluginSent = 0;
+// The same messages by what they were: "posted"/"sent", the window's class
+// (none for a thread timer), the message, and the timer's id for a timer.
+std::map<std::string, unsigned long> g_pluginWokenBy;
+
+void NoteWokenBy(const char* how, HWND window, UINT message, WPARAM wParam) {
+    char className[64] = "-";
+    if (window && !GetClassNameA(window, className, sizeof className)) {
+        std::snprintf(className, sizeof className, "?");
+    }
+    const bool timer = message == WM_TIMER || message == 0x0118;  // WM_SYSTIMER
+    char key[160];
+    std::snprintf(key, sizeof key, "how=%s class=%s message=0x%04X timer=%lu", how, className,
+                  message, timer ? static_cast<unsigned long>(wParam) : 0ul);
+    ++g_pluginWokenBy[key];
+}
 
 LONGLONG Ticks() {
     LARGE_INTEGER now;
@@ -163,7 +178,10 @@ LRESULT CALLBACK MessageHook(int code, WPARAM wParam, LPARAM lParam) {
             ++g_pluginWakeups;
             if (message->message == WM_TIMER) ++g_pluginTimerWakeups;
         }
-        if (IsForPlugin(*message)) ++g_pluginPosted;
+        if (IsForPlugin(*message)) {
+            ++g_pluginPosted;
+            NoteWokenBy("posted", message->hwnd, message->message, message->wParam);
+        }
     }
     return CallNextHookEx(g_messageHook, code, wParam, lParam);
 }
@@ -225,7 +243,10 @@ HGLOBAL BlockForProcessOf(HWND target, const std::vector<char>& block) {
 LRESULT CALLBACK SentHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && !wParam) {  // sent by another thread
         const CWPSTRUCT* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (IsPluginOwnedWindow(message->hwnd)) ++g_pluginSent;
+        if (IsPluginOwnedWindow(message->hwnd)) {
+            ++g_pluginSent;
+            NoteWokenBy("sent", message->hwnd, message->message, message->wParam);
+        }
     }
     return CallNextHookEx(g_sentHook, code, wParam, lParam);
 }
@@ -294,11 +315,16 @@ void WriteGapsLine() {
     g_longestGap = 0;
 }
 
-// "woken plugin=N posted=P sent=S"
+// "woken plugin=N posted=P sent=S", then a line "wokenby ... count=C" for
+// each kind of message among them.
 void WriteWokenLine() {
     WriteOutputLine("woken plugin=" + std::to_string(g_pluginPosted + g_pluginSent) +
                     " posted=" + std::to_string(g_pluginPosted) + " sent=" + std::to_string(g_pluginSent));
+    for (const auto& kind : g_pluginWokenBy) {
+        WriteOutputLine("wokenby " + kind.first + " count=" + std::to_string(kind.second));
+    }
     g_pluginPosted = g_pluginSent = 0;
+    g_pluginWokenBy.clear();
 }
 
 // The plugin's icon windows "list" shows: on the desktop or in the slit, in
