@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/folder_watch_win.h"
 #include "icons/icon_set_win.h"
@@ -54,6 +55,7 @@ UINT g_retryMs = kFirstRetryMs;  // the wait before the next try of a failed sav
 // wait for the thread inside DllMain could deadlock with the loader.
 FolderWatch& g_folderWatch = *new FolderWatch;
 std::wstring g_watchedFolder;
+std::wstring g_watchedFile;
 bool g_lookArmed = false;      // kStampCheckTimer runs
 bool g_lastLookWaited = false;  // the last decision was to wait (a held file)
 bool g_lastPending = false;     // the plugin held unsaved changes at the last decision
@@ -259,6 +261,28 @@ void LookAtFile() {
     Decide(SyncEvent::kLook);
 }
 
+// The names a change of the file may be told by: as the path gives it, and its
+// long and short forms (a change made through the short name is told by it).
+std::vector<std::wstring> NamesOfFile(const std::wstring& path) {
+    std::vector<std::wstring> names;
+    const auto add = [&names](const std::wstring& full) {
+        const std::size_t slash = full.find_last_of(L'\\');
+        const std::wstring name = slash == std::wstring::npos ? full : full.substr(slash + 1);
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    };
+    add(path);
+    for (auto form : {&GetLongPathNameW, &GetShortPathNameW}) {
+        const DWORD needed = form(path.c_str(), nullptr, 0);
+        if (needed == 0) continue;  // the file is not there (yet)
+        std::wstring other(needed, L'\0');
+        const DWORD length = form(path.c_str(), &other[0], needed);
+        if (length == 0 || length >= needed) continue;
+        other.resize(length);
+        add(other);
+    }
+    return names;
+}
+
 void StartSlowLook() {
     SetTimer(g_plugin.controllerWindow, kSlowLookTimer, kSlowLookPeriodMs, nullptr);
 }
@@ -267,14 +291,19 @@ void StartSlowLook() {
 // the file elsewhere); the slow look stands in where it cannot be watched.
 void WatchSettingsFolder() {
     const std::wstring folder = SettingsFolder();
-    if (folder == g_watchedFolder && (g_folderWatch.Running() || folder.empty())) return;
+    const std::wstring file = SettingsFileWidePath();
+    if (folder == g_watchedFolder && file == g_watchedFile && (g_folderWatch.Running() || folder.empty())) {
+        return;
+    }
     g_watchedFolder = folder;
+    g_watchedFile = file;
     if (folder.empty()) {
         g_folderWatch.Stop();
         KillTimer(g_plugin.controllerWindow, kSlowLookTimer);
         return;
     }
-    if (g_folderWatch.Start(folder.c_str(), g_plugin.controllerWindow, kSettingsFolderMessage)) {
+    if (g_folderWatch.Start(folder.c_str(), g_plugin.controllerWindow, kSettingsFolderMessage,
+                            NamesOfFile(file))) {
         KillTimer(g_plugin.controllerWindow, kSlowLookTimer);
     } else {
         StartSlowLook();
@@ -313,6 +342,7 @@ void StartSettingsWatch(const LoadedFile& loaded) {
 void StopSettingsWatch() {
     g_folderWatch.Stop();
     g_watchedFolder.clear();
+    g_watchedFile.clear();
     if (g_plugin.controllerWindow) {
         KillTimer(g_plugin.controllerWindow, kSlowLookTimer);
         KillTimer(g_plugin.controllerWindow, kStampCheckTimer);

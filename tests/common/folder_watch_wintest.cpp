@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,10 @@ void Touch(const std::wstring& path, const char* bytes) {
     CloseHandle(file);
 }
 
-HANDLE WINAPI RefuseWatch(LPCWSTR, BOOL, DWORD) {
+BOOL WINAPI RefuseWatch(HANDLE, LPVOID, DWORD, BOOL, DWORD, LPDWORD, LPOVERLAPPED,
+                        LPOVERLAPPED_COMPLETION_ROUTINE) {
     SetLastError(ERROR_INVALID_FUNCTION);
-    return INVALID_HANDLE_VALUE;
+    return FALSE;
 }
 
 // Records the watch messages a window is sent, per window.
@@ -85,10 +87,12 @@ protected:
         warmUp.Stop();
     }
     void TearDown() override {
-        FolderWatch::findFirst = &::FindFirstChangeNotificationW;
+        FolderWatch::readChanges = &::ReadDirectoryChangesW;
         DestroyWindow(first);
         DestroyWindow(second);
-        for (const wchar_t* name : {L"quillet.rc", L"other.txt"}) DeleteFileW((folder + name).c_str());
+        for (const wchar_t* name : {L"quillet.rc", L"other.txt", L"quillet.rc.bak", L"quillet.r", L"xquillet.rc"}) {
+            DeleteFileW((folder + name).c_str());
+        }
         RemoveDirectoryW(folder.c_str());
     }
 
@@ -122,6 +126,49 @@ TEST_F(FolderWatchTest, AChangePostsOneMessageUntilItIsTaken) {
     watch.Taken();
     Touch(folder + L"quillet.rc", "five");
     EXPECT_TRUE(PumpUntil([&] { return ReceivedBy(first) >= 2; }, kBudgetMs));
+}
+
+// With names, only their files post; the others are read and let go.
+TEST_F(FolderWatchTest, OnlyTheNamedFilesPost) {
+    FolderWatch watch;
+    ASSERT_TRUE(watch.Start(folder.c_str(), first, kWatchMessage, {L"quillet.rc"}));
+    struct Case {
+        const char* label;
+        std::function<void()> change;
+        bool posts;
+    };
+    const Case cases[] = {
+        {"another file", [&] { Touch(folder + L"other.txt", "a"); }, false},
+        {"a name one longer", [&] { Touch(folder + L"quillet.rc.bak", "b"); }, false},
+        {"a name one shorter", [&] { Touch(folder + L"quillet.r", "c"); }, false},
+        {"a name one longer in front", [&] { Touch(folder + L"xquillet.rc", "d"); }, false},
+        {"another file removed", [&] { DeleteFileW((folder + L"other.txt").c_str()); }, false},
+        {"the file written", [&] { Touch(folder + L"quillet.rc", "e"); }, true},
+        {"the file written by its name in capitals", [&] { Touch(folder + L"QUILLET.RC", "f, longer"); }, true},
+        {"another file renamed onto it",
+         [&] {
+             Touch(folder + L"other.txt", "g");
+             MoveFileExW((folder + L"other.txt").c_str(), (folder + L"quillet.rc").c_str(),
+                         MOVEFILE_REPLACE_EXISTING);
+         },
+         true},
+        {"the file removed", [&] { DeleteFileW((folder + L"quillet.rc").c_str()); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        g_received.clear();
+        watch.Taken();
+        const unsigned long readBefore = watch.ChangesRead();
+        c.change();
+        if (c.posts) {
+            EXPECT_TRUE(PumpUntil([&] { return ReceivedBy(first) >= 1; }, kBudgetMs));
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return watch.ChangesRead() > readBefore; }, kBudgetMs))
+                << "the change was never read";
+            PumpMessages();
+            EXPECT_EQ(ReceivedBy(first), 0);
+        }
+    }
 }
 
 TEST_F(FolderWatchTest, AStoppedWatchPostsNothingAndLeavesNoThreadOrHandle) {
@@ -180,7 +227,7 @@ TEST_F(FolderWatchTest, AFolderThatCannotBeWatchedStartsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        FolderWatch::findFirst = c.refused ? &RefuseWatch : &::FindFirstChangeNotificationW;
+        FolderWatch::readChanges = c.refused ? &RefuseWatch : &::ReadDirectoryChangesW;
         FolderWatch watch;
         EXPECT_FALSE(watch.Start(c.folder.c_str(), c.window, kWatchMessage));
         EXPECT_FALSE(watch.Running());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/folder_watch_win.h"
+#include "common/wide_text_win.h"
 #include "host/host_api.h"
 #include "icons/icon_set_win.h"
 #include "plugin/autosave_win.h"
@@ -30,9 +31,10 @@ std::string FileWith(int icons, const char* caption) {
     return text;
 }
 
-HANDLE WINAPI RefuseWatch(LPCWSTR, BOOL, DWORD) {
+BOOL WINAPI RefuseWatch(HANDLE, LPVOID, DWORD, BOOL, DWORD, LPDWORD, LPOVERLAPPED,
+                        LPOVERLAPPED_COMPLETION_ROUTINE) {
     SetLastError(ERROR_INVALID_FUNCTION);
-    return INVALID_HANDLE_VALUE;
+    return FALSE;
 }
 
 int Loads() { return SettingsFileCounters().loads; }
@@ -62,7 +64,7 @@ protected:
         { SCOPED_TRACE("the framework's own thread starts at the first trace"); }
     }
     void TearDown() override {
-        FolderWatch::findFirst = &::FindFirstChangeNotificationW;
+        FolderWatch::readChanges = &::ReadDirectoryChangesW;
         PluginTest::TearDown();
     }
 
@@ -116,8 +118,37 @@ TEST_F(SettingsWatch, NotificationsDoNotHurryTheLooksANewStampWaitsFor) {
     EXPECT_EQ(g_icons.size(), 2u);
 }
 
+// Other files of the folder (the shell's own, a log) change as they like:
+// the plugin is not woken for them, and a hand edit after them takes the
+// looks it takes alone.
+TEST_F(SettingsWatch, ChangesOfOtherFilesInTheFolderTakeNoLook) {
+    StartWith(FileWith(1, "Old"));
+    PumpMessages();
+    const int looksBefore = Looks();
+    HWND witnessWindow = CreateWindowW(L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(witnessWindow);
+    FolderWatch witness;
+    ASSERT_TRUE(witness.Start(WideText(Host().korvanePath.c_str()).c_str(), witnessWindow, WM_APP + 0x7F));
+    const std::string other = Host().korvanePath + "shell.log";
+    for (int round = 1; round <= 3; ++round) {
+        const unsigned long read = witness.ChangesRead();
+        WriteTextFile(other, std::string(static_cast<size_t>(round) * 10, 'x'));
+        ASSERT_TRUE(PumpUntil([&] { return witness.ChangesRead() > read; }, kTimersBudgetMs));
+    }
+    PumpMessages();
+    EXPECT_EQ(Looks(), looksBefore);
+
+    WriteTextFile(path, FileWith(2, "Edited"));
+    ASSERT_TRUE(PumpUntil([] { return Loads() >= 1; }, kTimersBudgetMs));
+    EXPECT_EQ(Looks() - looksBefore, 1 + kSettleLooks);
+    EXPECT_EQ(g_icons.size(), 2u);
+    witness.Stop();
+    DestroyWindow(witnessWindow);
+    DeleteFileA(other.c_str());
+}
+
 TEST_F(SettingsWatch, AFolderThatCannotBeWatchedIsLookedAtSlowly) {
-    FolderWatch::findFirst = &RefuseWatch;
+    FolderWatch::readChanges = &RefuseWatch;
     const int threadsBefore = ThreadsOfThisProcess();
     StartWith(FileWith(1, "Old"));
     EXPECT_FALSE(SettingsFolderWatched());
