@@ -1,0 +1,57 @@
+#include "window/pixel_blend.h"
+
+namespace {
+
+// value / 255 rounded to the nearest, for value in 0 .. 255 * 255.
+inline uint32_t DivideBy255(uint32_t value) { return (value + 128 + ((value + 128) >> 8)) >> 8; }
+
+inline uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
+
+}  // namespace
+
+uint32_t Premultiplied(uint32_t straight) {
+    const uint32_t alpha = straight >> 24;
+    if (alpha == 255) return straight;
+    if (alpha == 0) return 0;
+    return (alpha << 24) | (DivideBy255(Channel(straight, 16) * alpha) << 16) |
+           (DivideBy255(Channel(straight, 8) * alpha) << 8) | DivideBy255(Channel(straight, 0) * alpha);
+}
+
+void PremultiplyPixels(const uint32_t* straight, uint32_t* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = Premultiplied(straight[i]);
+}
+
+uint32_t OverStraight(uint32_t source, uint32_t destination) {
+    const uint32_t sourceAlpha = source >> 24;
+    if (sourceAlpha == 255) return source;
+    if (sourceAlpha == 0) return destination;
+    const uint32_t destinationAlpha = (destination >> 24) * (255 - sourceAlpha) / 255;
+    if (destinationAlpha == 0) return source;
+    const uint32_t alpha = sourceAlpha + destinationAlpha;
+    uint32_t out = alpha << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        out |= ((Channel(destination, shift) * destinationAlpha + Channel(source, shift) * sourceAlpha) /
+                alpha)
+               << shift;
+    }
+    return out;
+}
+
+void LayOver(const uint32_t* source, uint32_t* destination, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) destination[i] = OverStraight(source[i], destination[i]);
+}
+
+void LayColourOver(uint32_t colour, uint32_t* destination, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) destination[i] = OverStraight(colour, destination[i]);
+}
+
+void FrameSquare(uint32_t* pixels, int edge, uint32_t colour) {
+    if (!pixels || edge <= 0) return;
+    const std::size_t side = static_cast<std::size_t>(edge);
+    for (std::size_t i = 0; i < side; ++i) {
+        pixels[i] = colour;
+        pixels[(side - 1) * side + i] = colour;
+        pixels[i * side] = colour;
+        pixels[i * side + side - 1] = colour;
+    }
+}

@@ -1,0 +1,26 @@
+// Integer blending of 32-bit pixels (0xAARRGGBB): layers laid over each other
+// with straight alpha, as GDI+ draws them onto a canvas, and the result
+// premultiplied by its alpha, as a layered update takes it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The pixel with each colour scaled by its alpha, rounded to the nearest.
+uint32_t Premultiplied(uint32_t straight);
+
+// Writes count pixels of straight into out, premultiplied.
+void PremultiplyPixels(const uint32_t* straight, uint32_t* out, std::size_t count);
+
+// The source over the destination, both straight; the colours are the mean
+// of the two weighted by what each contributes, rounded down.
+uint32_t OverStraight(uint32_t source, uint32_t destination);
+
+// Lays count source pixels over the destination's in place.
+void LayOver(const uint32_t* source, uint32_t* destination, std::size_t count);
+
+// Lays one colour over every pixel in place.
+void LayColourOver(uint32_t colour, uint32_t* destination, std::size_t count);
+
+// Sets the outermost ring of pixels of an edge x edge square to one colour.
+void FrameSquare(uint32_t* pixels, int edge, uint32_t colour);
