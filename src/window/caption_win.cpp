@@ -1,5 +1,6 @@
 #include "window/caption_win.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,29 @@ void ReleaseCaptionFonts() {
 }
 
 std::size_t CaptionFontsMade() { return g_captionFontsMade; }
+
+bool ShowsCaption(const IconEntry& entry) { return entry.captionDisplay > 0 && entry.size >= 24; }
+
+std::string CaptionLookKey(const IconEntry& entry, int clientWidth, int clientHeight) {
+    if (!ShowsCaption(entry)) return std::string();
+    const StyleColorReader styleColor = ReadStyleColor;
+    const IconGeometry geometry = IconGeometryOf(entry.size, g_style);
+    char fields[200];
+    std::snprintf(fields, sizeof fields, "%d|%d|%d|%d|%d|%d|%d|%08X|%08X|%d|%d|%d|%d|",
+                  static_cast<int>(entry.size), static_cast<int>(entry.captionDisplay),
+                  static_cast<int>(entry.captionSize), CaptionFontStyle(entry),
+                  static_cast<int>(entry.captionAngle), static_cast<int>(entry.rectDisp),
+                  static_cast<int>(entry.captionWeight), CaptionTextArgb(entry, styleColor),
+                  CaptionRectArgb(entry, styleColor), clientWidth, clientHeight,
+                  static_cast<int>(geometry.bevel), static_cast<int>(geometry.border));
+    std::string key(fields);
+    key += entry.captionFont.c_str();
+    key += '\x1F';
+    key += g_style.titleFont;
+    key += '\x1F';
+    key += entry.caption.c_str();
+    return key;
+}
 
 void DrawCaption(GpGraphics* canvas, const IconEntry& entry, float clientWidth,
                  float clientHeight) {

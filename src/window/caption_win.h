@@ -6,6 +6,7 @@
 #include <gdiplus.h>
 
 #include <cstddef>
+#include <string>
 
 #include "state/icon_entry.h"
 
@@ -14,6 +15,14 @@
 // leaves the rotation on the context.
 void DrawCaption(Gdiplus::GpGraphics* canvas, const IconEntry& entry, float clientWidth,
                  float clientHeight);
+
+// Everything the caption of the entry is drawn from on a client area of
+// clientWidth x clientHeight, the style's colours included: captions of equal
+// keys are drawn alike. Empty when the entry shows no caption.
+std::string CaptionLookKey(const IconEntry& entry, int clientWidth, int clientHeight);
+
+// Whether the entry shows a caption.
+bool ShowsCaption(const IconEntry& entry);
 
 // The caption's font objects are made once per look (face, size and style)
 // and kept; this frees them, before GDI+ shuts down.

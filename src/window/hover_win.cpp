@@ -9,12 +9,6 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-// A quiet light-blue wash over the plate, under the picture, and a thin light
-// outline over everything: visible on light and dark plates alike, and the
-// picture keeps its colours.
-constexpr ARGB kHighlightWash = 0x60CCE8FFu;
-constexpr ARGB kHighlightOutline = 0xFF99D1FFu;
-
 HWND g_hovered = nullptr;
 HWND g_suspended = nullptr;  // no highlight here until the pointer leaves
 
@@ -92,13 +86,13 @@ void ForgetHover(HWND window) {
 void DrawHoverWash(GpGraphics* canvas, int edge) {
     if (!canvas || edge <= 0) return;
     GdipSolidBrush wash;
-    GdipCreateSolidFill(kHighlightWash, wash.Put());
+    GdipCreateSolidFill(kHoverWashArgb, wash.Put());
     GdipFillRectangleI(canvas, wash.Get(), 0, 0, edge, edge);
 }
 
 void DrawHoverOutline(GpGraphics* canvas, int edge) {
     if (!canvas || edge <= 0) return;
     GdipPen outline;
-    GdipCreatePen1(kHighlightOutline, 1.0f, UnitPixel, outline.Put());
+    GdipCreatePen1(kHoverOutlineArgb, 1.0f, UnitPixel, outline.Put());
     GdipDrawRectangleI(canvas, outline.Get(), 0, 0, edge - 1, edge - 1);
 }

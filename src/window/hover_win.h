@@ -7,6 +7,8 @@
 
 #include <gdiplus.h>
 
+#include <cstdint>
+
 #include "state/icon_entry.h"
 
 // The icon window drawn highlighted, or null.
@@ -32,6 +34,12 @@ void HoverOnPress(HWND window);
 void SuspendHover(HWND window);
 // WM_DESTROY: the window and its tooltip go.
 void ForgetHover(HWND window);
+
+// A quiet light-blue wash over the plate, under the picture, and a thin light
+// outline over everything: visible on light and dark plates alike, and the
+// picture keeps its colours. Straight ARGB.
+constexpr uint32_t kHoverWashArgb = 0x60CCE8FFu;
+constexpr uint32_t kHoverOutlineArgb = 0xFF99D1FFu;
 
 // The highlight in two layers over a canvas of the given edge: the wash goes
 // over the plate (or where it would be) before the picture, the outline over

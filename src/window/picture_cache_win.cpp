@@ -53,6 +53,7 @@ struct KeptCanvas {
     PlateKey plate{};
     PictureRoute route = PictureRoute::kNone;
     PixelSquare square;
+    PixelSquare frame;  // premultiplied, as the renderer presents the window
 };
 
 struct KeptPlate {
@@ -65,7 +66,6 @@ constexpr std::size_t kMostKeptPlates = 8;
 std::unordered_map<HWND, KeptCanvas> g_keptCanvases;
 std::size_t g_keptCanvasBytes = 0;
 std::size_t g_keptCanvasBudget = kMostKeptCanvasBytes;
-std::size_t g_composedCount = 0;
 std::unordered_map<std::string, PictureLayer> g_layers;
 std::size_t g_layerBytes = 0;
 std::size_t g_layerBudget = kMostKeptLayerBytes;
@@ -140,27 +140,28 @@ void DropPlatesOfEarlierStyles() {
     g_keptPlatesStyle = g_styleReads;
 }
 
+// The kept plate of the key, drawn through draw and kept when there is none
+// yet; null when it cannot be kept.
+KeptPlate* FindOrDrawPlate(const PlateKey& key, const DrawPlateInto& draw) {
+    if (!MayKeepPlate(key.canvasEdge)) return nullptr;
+    DropPlatesOfEarlierStyles();
+    for (KeptPlate& plate : g_keptPlates) {
+        if (SamePlateKey(plate.key, key)) return &plate;
+    }
+    KeptPlate plate{key, {}};
+    if (!FillSquare(plate.square, key.canvasEdge, draw)) return nullptr;
+    if (g_keptPlates.size() >= kMostKeptPlates) g_keptPlates.clear();
+    g_keptPlates.push_back(std::move(plate));
+    return &g_keptPlates.back();
+}
+
 // Draws the plate onto a transparent canvas from the kept plate of the same
 // key, or through draw, keeping what it drew.
 void DrawKeptPlate(GpGraphics* canvas, const PlateKey& key, const DrawPlateInto& draw) {
-    if (!MayKeepPlate(key.canvasEdge)) {
+    KeptPlate* kept = FindOrDrawPlate(key, draw);
+    if (!kept) {
         draw(canvas);
         return;
-    }
-    DropPlatesOfEarlierStyles();
-    KeptPlate* kept = nullptr;
-    for (KeptPlate& plate : g_keptPlates) {
-        if (SamePlateKey(plate.key, key)) kept = &plate;
-    }
-    if (!kept) {
-        KeptPlate plate{key, {}};
-        if (!FillSquare(plate.square, key.canvasEdge, draw)) {
-            draw(canvas);
-            return;
-        }
-        if (g_keptPlates.size() >= kMostKeptPlates) g_keptPlates.clear();
-        g_keptPlates.push_back(std::move(plate));
-        kept = &g_keptPlates.back();
     }
     CopySquare(canvas, kept->square);
 }
@@ -339,7 +340,6 @@ PictureRoute DrawFresh(GpGraphics* canvas, const KeptLayers& layers, bool plateK
 }
 
 void DropCanvasSquare(KeptCanvas& kept) {
-    if (kept.composed) --g_composedCount;
     g_keptCanvasBytes -= BytesOf(kept.square);
     kept.square = PixelSquare{};
     kept.composed = false;
@@ -366,6 +366,7 @@ void DropWindowCanvas(HWND window) {
     const auto found = g_keptCanvases.find(window);
     if (found == g_keptCanvases.end()) return;
     DropCanvasSquare(found->second);
+    g_keptCanvasBytes -= BytesOf(found->second.frame);
     const std::string layer = found->second.layer;
     g_keptCanvases.erase(found);
     ReleaseLayer(layer);
@@ -399,7 +400,7 @@ PictureRoute ComposeAndKeep(GpGraphics* canvas, const KeptLayers& layers,
                             const DrawPlateInto& drawPlate, const DrawPlateInto& drawWash,
                             const DrawPictureInto& drawPicture, PictureLayer& picture,
                             KeptCanvas& kept) {
-    if (layers.hovered) {
+    if (layers.hovered || !layers.keepCanvas) {
         return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square, picture.route,
                            drawPicture);
     }
@@ -415,7 +416,6 @@ PictureRoute ComposeAndKeep(GpGraphics* canvas, const KeptLayers& layers,
     CopySquare(canvas, square);
     if (g_keptCanvasBytes + BytesOf(square) <= g_keptCanvasBudget) {
         g_keptCanvasBytes += BytesOf(square);
-        ++g_composedCount;
         kept.square = std::move(square);
         kept.composed = true;
         kept.withPlate = layers.withPlate;
@@ -543,6 +543,57 @@ PictureRoute DrawKeptLayers(GpGraphics* canvas, const PictureSource& source,
     return ComposeAndKeep(canvas, layers, drawPlate, drawWash, drawPicture, picture, kept);
 }
 
+bool FindKeptLayers(const PictureSource& source, const KeptLayers& layers,
+                    const DrawPlateInto& drawPlate, KeptLayerPixels& found) {
+    if (!g_keeping || !layers.window || !MayKeepPicture(source, layers.look) ||
+        !MayKeepPlate(layers.canvasEdge)) {
+        return false;
+    }
+    const auto kept = g_keptCanvases.find(layers.window);
+    if (kept == g_keptCanvases.end() || kept->second.layer.empty() || g_takes.count(layers.window)) {
+        return false;
+    }
+    const std::string name =
+        LayerName(MakePictureKey(source, layers.look, ReadFileStamp(source.path)));
+    if (kept->second.layer != name) return false;
+    const auto layer = g_layers.find(name);
+    if (layer == g_layers.end() || !LayerIsCurrent(layer->second) ||
+        layer->second.square.edge != layers.canvasEdge) {
+        return false;
+    }
+    found.plate = nullptr;
+    if (layers.withPlate) {
+        const KeptPlate* plate = FindOrDrawPlate(layers.plate, drawPlate);
+        if (!plate) return false;
+        found.plate = plate->square.pixels.data();
+    }
+    found.picture = layer->second.square.pixels.data();
+    found.pictureDrawing = layer->second.drawing;
+    found.route = layer->second.route;
+    return true;
+}
+
+uint32_t* KeptFrame(HWND window, int edge, bool make) {
+    const auto found = g_keptCanvases.find(window);
+    if (found == g_keptCanvases.end() || found->second.layer.empty()) return nullptr;
+    PixelSquare& frame = found->second.frame;
+    if (frame.edge == edge && !frame.pixels.empty()) return frame.pixels.data();
+    if (!make) return nullptr;
+    g_keptCanvasBytes -= BytesOf(frame);
+    frame = PixelSquare{};
+    const std::size_t bytes = static_cast<std::size_t>(edge) * static_cast<std::size_t>(edge) * 4u;
+    if (edge <= 0 || g_keptCanvasBytes + bytes > g_keptCanvasBudget) return nullptr;
+    try {
+        frame.pixels.resize(bytes / 4u);
+    } catch (const std::bad_alloc&) {
+        frame = PixelSquare{};
+        return nullptr;
+    }
+    frame.edge = edge;
+    g_keptCanvasBytes += bytes;
+    return frame.pixels.data();
+}
+
 void ForgetPicture(HWND window) {
     DropWindowCanvas(window);
     StopTaking(window);
@@ -589,7 +640,6 @@ std::size_t PicturesBeingDrawnElsewhere() {
 void ForgetAllPictures() {
     std::unordered_map<HWND, KeptCanvas>().swap(g_keptCanvases);
     g_keptCanvasBytes = 0;
-    g_composedCount = 0;
     std::unordered_map<std::string, PictureLayer>().swap(g_layers);
     g_layerBytes = 0;
     std::unordered_map<std::string, std::vector<HWND>>().swap(g_awaited);
@@ -607,7 +657,13 @@ void ReleasePictureCache() {
     ForgetPlates();
 }
 
-std::size_t KeptPictureCount() { return g_composedCount; }
+std::size_t KeptPictureCount() {
+    std::size_t count = 0;
+    for (const auto& [window, kept] : g_keptCanvases) {
+        if (kept.composed || !kept.frame.pixels.empty()) ++count;
+    }
+    return count;
+}
 
 std::size_t KeptPictureBytes() { return g_keptCanvasBytes; }
 

@@ -49,6 +49,9 @@ struct KeptLayers {
     PlateKey plate;
     bool hovered;      // the hover wash lies between the plate and the picture
     PictureLook look;  // look.edge and look.offset place the picture square
+    // False when the caller keeps the composed canvas itself: the window
+    // still holds its picture, but no canvas is kept for it here.
+    bool keepCanvas = true;
 };
 
 // Draws the plate (when asked for), the hover wash (when hovered) and the
@@ -61,6 +64,30 @@ struct KeptLayers {
 PictureRoute DrawKeptLayers(Gdiplus::GpGraphics* canvas, const PictureSource& source,
                             const KeptLayers& layers, const DrawPlateInto& drawPlate,
                             const DrawPlateInto& drawWash, const DrawPictureInto& drawPicture);
+
+// The kept layers a paint is composed from, straight ARGB squares of the
+// canvas's edge, rows from the top; valid until the next call into the cache.
+struct KeptLayerPixels {
+    const uint32_t* plate;    // null when the paint has no plate
+    const uint32_t* picture;  // transparent where the picture does not cover
+    uint64_t pictureDrawing;  // differs for every drawing of every picture
+    PictureRoute route;
+};
+
+// True when the window already holds the current picture of these layers
+// (the file's stamp unchanged): then the plate is found among the kept ones,
+// or drawn through drawPlate and kept. False when the picture has to be drawn
+// or taken first, which DrawKeptLayers does, or when nothing may be kept.
+bool FindKeptLayers(const PictureSource& source, const KeptLayers& layers,
+                    const DrawPlateInto& drawPlate, KeptLayerPixels& found);
+
+// The frame a window is presented with, premultiplied, edge x edge, kept with
+// the window's hold on its picture and within the same budget as the kept
+// canvases; its pixels are the caller's to fill. With make, it is made when
+// the window holds its picture and the budget allows. Null otherwise, or
+// once what is kept for the window was forgotten; valid until the next call
+// into the cache.
+uint32_t* KeptFrame(HWND window, int edge, bool make);
 
 // Every open or decode of a picture file and every lookup of the shell's icon
 // for a path since the start (or the last reset), from any thread: what the
@@ -98,7 +125,7 @@ constexpr std::size_t kMostKeptCanvasBytes = 128u << 20;
 // fit is drawn afresh whenever it is needed.
 constexpr std::size_t kMostKeptLayerBytes = 64u << 20;
 
-// The windows' kept canvases.
+// The windows' kept canvases (a kept frame counts as one).
 std::size_t KeptPictureCount();
 std::size_t KeptPictureBytes();
 std::size_t KeptPlateCount();

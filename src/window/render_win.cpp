@@ -2,7 +2,10 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,6 +26,7 @@
 #include "window/image_decode_win.h"
 #include "window/picture_cache_win.h"
 #include "window/picture_source.h"
+#include "window/pixel_blend.h"
 #include "window/present_alpha.h"
 #include "window/program_image_win.h"
 
@@ -310,17 +314,20 @@ PictureRoute DrawPicture(const PictureTarget& target, const IconEntry& entry, Pi
     return fallback ? DrawIconHandle(target, entry, fallback.Get()) : PictureRoute::kNone;
 }
 
-// The plate, the hover wash and the picture, from what is kept for the window
-// when their inputs are unchanged.
-PictureRoute DrawPlateWashAndPicture(GpGraphics* canvas, const IconEntry& entry,
-                                     const RECT& client, bool hovered) {
+// What the plate and picture layers of a paint of the entry are drawn from.
+struct PaintInputs {
+    PictureSource source;
+    IconGeometry geometry;
+    KeptLayers layers;
+};
+
+PaintInputs InputsOf(const IconEntry& entry, const RECT& client, bool hovered, bool keepCanvas) {
     char shellDirectory[kPathBytes] = {};
     GetKorvanePath(shellDirectory, sizeof shellDirectory);
     shellDirectory[sizeof shellDirectory - 1] = '\0';
-    const PictureSource source = SelectPictureSource(entry, shellDirectory);
-
-    const IconGeometry geometry = GeometryOf(entry);
-    KeptLayers layers{};
+    PaintInputs inputs{SelectPictureSource(entry, shellDirectory), GeometryOf(entry), {}};
+    const IconGeometry& geometry = inputs.geometry;
+    KeptLayers& layers = inputs.layers;
     layers.window = entry.hwnd;
     layers.canvasEdge = geometry.edge;
     layers.withPlate = !(entry.transBack && g_plugin.layeredSupported);
@@ -331,25 +338,41 @@ PictureRoute DrawPlateWashAndPicture(GpGraphics* canvas, const IconEntry& entry,
     layers.hovered = hovered;
     layers.look = PictureLook{geometry.picture, geometry.inset, entry.rotateFlip, entry.saturation,
                               entry.hue};
+    layers.keepCanvas = keepCanvas;
+    return inputs;
+}
+
+// The plate, the hover wash and the picture, from what is kept for the window
+// when their inputs are unchanged.
+PictureRoute DrawPlateWashAndPicture(GpGraphics* canvas, const IconEntry& entry,
+                                     const RECT& client, bool hovered, bool keepCanvas) {
+    const PaintInputs inputs = InputsOf(entry, client, hovered, keepCanvas);
+    const IconGeometry& geometry = inputs.geometry;
+    const PictureSource& source = inputs.source;
     return DrawKeptLayers(
-        canvas, source, layers,
+        canvas, source, inputs.layers,
         [&client, &geometry](GpGraphics* target) { DrawPlate(target, client, geometry); },
         [&geometry](GpGraphics* target) { DrawHoverWash(target, geometry.edge); },
         [&entry, &source](const PictureTarget& target) { return DrawPicture(target, entry, source); });
 }
 
-}  // namespace
-
-PictureRoute DrawIconLayers(GpGraphics* canvas, const IconEntry& entry, const RECT& client) {
+PictureRoute DrawLayers(GpGraphics* canvas, const IconEntry& entry, const RECT& client,
+                        bool keepCanvas) {
     // The highlight is a layer of its own, so the plate underneath is unchanged.
     const bool hovered = IsHoveredIcon(entry.hwnd);
-    const PictureRoute route = DrawPlateWashAndPicture(canvas, entry, client, hovered);
-    if (entry.captionDisplay > 0 && entry.size >= 24) {
+    const PictureRoute route = DrawPlateWashAndPicture(canvas, entry, client, hovered, keepCanvas);
+    if (ShowsCaption(entry)) {
         DrawCaption(canvas, entry, static_cast<float>(client.right - client.left),
                     static_cast<float>(client.bottom - client.top));
     }
     if (hovered) DrawHoverOutline(canvas, IconWindowEdge(entry.size, g_style));
     return route;
+}
+
+}  // namespace
+
+PictureRoute DrawIconLayers(GpGraphics* canvas, const IconEntry& entry, const RECT& client) {
+    return DrawLayers(canvas, entry, client, true);
 }
 
 BOOL PresentCanvas(HWND window, GpBitmap* canvas, int x, int y, bool slitMode,
@@ -382,10 +405,72 @@ BOOL PresentCanvas(HWND window, GpBitmap* canvas, int x, int y, bool slitMode,
 
 namespace {
 
-// A window's memory DC with a DIB section of its edge selected, kept from
-// paint to paint. Members go in reverse: the selection is undone before the
-// bitmap and the DC are freed.
+// What a window's kept frame was composed from: equal keys compose the same
+// pixels.
+struct FrameKey {
+    uint64_t pictureDrawing = 0;
+    bool withPlate = false;
+    PlateKey plate{};
+    std::string caption;
+};
+
+bool SameFrameKey(const FrameKey& left, const FrameKey& right) {
+    return left.pictureDrawing == right.pictureDrawing && left.withPlate == right.withPlate &&
+           (!left.withPlate || SamePlateKey(left.plate, right.plate)) && left.caption == right.caption;
+}
+
+// What a window's kept frame (in the picture cache) was composed from, while
+// it was the frame of its last paint without the highlight.
 struct WindowSurface {
+    int edge = 0;
+    bool current = false;  // the kept frame holds what the key composes
+    FrameKey key;
+};
+
+std::unordered_map<HWND, WindowSurface> g_surfaces;
+std::size_t g_surfaceBytes = 0;
+std::size_t g_mostSurfaces = kMostKeptSurfaces;
+std::size_t g_mostSurfaceBytes = kMostSurfaceBytes;
+
+std::size_t PixelsOf(int edge) { return static_cast<std::size_t>(edge) * static_cast<std::size_t>(edge); }
+
+std::size_t BytesOf(int edge) { return PixelsOf(edge) * 4u; }
+
+void DropSurface(HWND window) {
+    const auto found = g_surfaces.find(window);
+    if (found == g_surfaces.end()) return;
+    g_surfaceBytes -= BytesOf(found->second.edge);
+    g_surfaces.erase(found);
+}
+
+// The window's surface of this edge and its kept frame, made when missing;
+// null when the kept surfaces are at their bounds or the frame cannot be kept.
+WindowSurface* SurfaceFor(HWND window, int edge, uint32_t*& frame) {
+    frame = nullptr;
+    auto found = g_surfaces.find(window);
+    if (found == g_surfaces.end() || found->second.edge != edge) {
+        DropSurface(window);
+        if (g_surfaces.size() >= g_mostSurfaces || g_surfaceBytes + BytesOf(edge) > g_mostSurfaceBytes) {
+            return nullptr;
+        }
+        WindowSurface made;
+        made.edge = edge;
+        found = g_surfaces.emplace(window, std::move(made)).first;
+        g_surfaceBytes += BytesOf(edge);
+    }
+    frame = KeptFrame(window, edge, true);
+    if (!frame) {
+        DropSurface(window);
+        return nullptr;
+    }
+    found->second.current = false;
+    return &found->second;
+}
+
+// A memory DC with a DIB section of one edge selected: what a layered update
+// is made from. Members go in reverse: the selection is undone before the
+// bitmap and the DC are freed.
+struct PresentingSurface {
     int edge = 0;
     void* bits = nullptr;
     MemoryDc dc;
@@ -393,74 +478,180 @@ struct WindowSurface {
     std::unique_ptr<SelectedObject> selection;
 };
 
-std::unordered_map<HWND, std::unique_ptr<WindowSurface>> g_surfaces;
-std::size_t g_surfaceBytes = 0;
-std::size_t g_mostSurfaces = kMostKeptSurfaces;
-std::size_t g_mostSurfaceBytes = kMostSurfaceBytes;
-
-std::size_t BytesOf(int edge) {
-    return static_cast<std::size_t>(edge) * static_cast<std::size_t>(edge) * 4u;
-}
-
-void DropSurface(HWND window) {
-    const auto found = g_surfaces.find(window);
-    if (found == g_surfaces.end()) return;
-    g_surfaceBytes -= BytesOf(found->second->edge);
-    g_surfaces.erase(found);
-}
-
-// Null when the system cannot make one of this edge, or when the kept
-// surfaces are at their bounds: each holds two of the process's GDI objects,
-// of which the system gives a process 10,000.
-WindowSurface* SurfaceFor(HWND window, int edge) {
-    const auto found = g_surfaces.find(window);
-    if (found != g_surfaces.end() && found->second->edge == edge) return found->second.get();
-    DropSurface(window);
-    if (g_surfaces.size() >= g_mostSurfaces || g_surfaceBytes + BytesOf(edge) > g_mostSurfaceBytes) {
-        return nullptr;
-    }
-    auto made = std::make_unique<WindowSurface>();
-    made->edge = edge;
-    made->dc.Reset(CreateCompatibleDC(nullptr));
-    if (!made->dc) return nullptr;
+bool MakePresentingSurface(int edge, PresentingSurface& surface) {
+    surface.edge = edge;
+    surface.dc.Reset(CreateCompatibleDC(nullptr));
+    if (!surface.dc) return false;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = edge;
-    info.bmiHeader.biHeight = -edge;  // rows from the top, as GDI+ gives them
+    info.bmiHeader.biHeight = -edge;  // rows from the top
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    made->bitmap.Reset(CreateDIBSection(made->dc.Get(), &info, DIB_RGB_COLORS, &made->bits, nullptr, 0));
-    if (!made->bitmap || !made->bits) return nullptr;
-    made->selection = std::make_unique<SelectedObject>(made->dc.Get(), made->bitmap.Get());
-    g_surfaceBytes += BytesOf(edge);
-    return g_surfaces.emplace(window, std::move(made)).first->second.get();
+    surface.bitmap.Reset(CreateDIBSection(surface.dc.Get(), &info, DIB_RGB_COLORS, &surface.bits, nullptr, 0));
+    if (!surface.bitmap || !surface.bits) return false;
+    surface.selection = std::make_unique<SelectedObject>(surface.dc.Get(), surface.bitmap.Get());
+    return true;
 }
 
-// The layered update from the window's kept surface: the canvas goes into
-// its DIB section premultiplied, as the update takes it, in one conversion.
-// False when it could not be made; the caller presents the canvas as usual.
-bool PresentOnSurface(HWND window, GpBitmap* canvas, int edge, int x, int y, BYTE constantAlpha) {
-    WindowSurface* surface = SurfaceFor(window, edge);
-    if (!surface) return false;
+// One presenting surface per edge in use, shared by every window of that
+// edge: a frame is copied in just before its update. Icons of a few sizes at
+// most are shown at once; a set that uses more starts over.
+constexpr std::size_t kMostPresentingSurfaces = 8;
+std::vector<std::unique_ptr<PresentingSurface>> g_presenting;
+// An update may send messages that paint another icon meanwhile; that paint
+// is presented through a surface of its own.
+bool g_presentingNow = false;
+
+PresentingSurface* SharedPresentingSurface(int edge) {
+    for (const auto& surface : g_presenting) {
+        if (surface->edge == edge) return surface.get();
+    }
+    auto made = std::make_unique<PresentingSurface>();
+    if (!MakePresentingSurface(edge, *made)) return nullptr;
+    if (g_presenting.size() >= kMostPresentingSurfaces) g_presenting.clear();
+    g_presenting.push_back(std::move(made));
+    return g_presenting.back().get();
+}
+
+// The layered update of a premultiplied frame at (x, y).
+bool PresentFrame(HWND window, const uint32_t* frame, int edge, int x, int y, BYTE constantAlpha) {
+    PresentingSurface own;
+    PresentingSurface* surface = g_presentingNow ? nullptr : SharedPresentingSurface(edge);
+    if (!surface) {
+        if (!MakePresentingSurface(edge, own)) return false;
+        surface = &own;
+    }
+    std::memcpy(surface->bits, frame, BytesOf(edge));
+    POINT destination{x, y};
+    POINT origin{0, 0};
+    SIZE size{edge, edge};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
+    const bool outer = !g_presentingNow;
+    g_presentingNow = true;
+    const bool presented = UpdateLayeredWindow(window, nullptr, &destination, &size, surface->dc.Get(),
+                                               &origin, 0, &blend, ULW_ALPHA) != FALSE;
+    if (outer) g_presentingNow = false;
+    return presented;
+}
+
+// The canvas premultiplied into the frame, as GDI+ converts it; false when
+// it cannot be read.
+bool ReadPremultiplied(GpBitmap* canvas, int edge, uint32_t* frame) {
     BitmapData data{};
     data.Width = static_cast<UINT>(edge);
     data.Height = static_cast<UINT>(edge);
     data.Stride = edge * 4;
     data.PixelFormat = PixelFormat32bppPARGB;
-    data.Scan0 = surface->bits;
+    data.Scan0 = frame;
     const GpRect area(0, 0, edge, edge);
     if (GdipBitmapLockBits(canvas, &area, ImageLockModeRead | ImageLockModeUserInputBuf,
                            PixelFormat32bppPARGB, &data) != Ok) {
         return false;
     }
     GdipBitmapUnlockBits(canvas, &data);
-    POINT destination{x, y};
-    POINT origin{0, 0};
-    SIZE size{edge, edge};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
-    return UpdateLayeredWindow(window, nullptr, &destination, &size, surface->dc.Get(), &origin, 0,
-                               &blend, ULW_ALPHA) != FALSE;
+    return true;
+}
+
+// The frame of a paint that is neither kept nor drawn on the window's own
+// surface; frames drawn one after another, on the shell's thread only.
+std::vector<uint32_t> g_passingFrame;
+std::vector<uint32_t> g_straightLayers;
+
+uint32_t* PassingFrame(int edge) {
+    g_passingFrame.resize(PixelsOf(edge));
+    return g_passingFrame.data();
+}
+
+// Plate, wash and picture laid over each other with integer blending from
+// the kept layers, then the outline when hovered, premultiplied into frame.
+void ComposeFromKeptLayers(const KeptLayerPixels& kept, int edge, bool hovered, uint32_t* frame) {
+    const std::size_t count = PixelsOf(edge);
+    g_straightLayers.resize(count);
+    uint32_t* const straight = g_straightLayers.data();
+    if (kept.plate) {
+        std::memcpy(straight, kept.plate, count * 4u);
+    } else {
+        std::fill(straight, straight + count, 0u);
+    }
+    if (hovered) LayColourOver(kHoverWashArgb, straight, count);
+    LayOver(kept.picture, straight, count);
+    if (hovered) FrameSquare(straight, edge, kHoverOutlineArgb);
+    PremultiplyPixels(straight, frame, count);
+}
+
+// Draws the frame with GDI+ onto a canvas and reads it back into the frame
+// given by target once drawn (a paint of another icon may come between);
+// null when nothing could be drawn. Nothing is kept in the cache for the
+// window's canvas: its surface keeps the frame.
+const uint32_t* DrawFrame(const IconEntry& entry, const RECT& client, int edge,
+                          const std::function<uint32_t*()>& target) {
+    GdipBitmap canvas;
+    GdipCreateBitmapFromScan0(edge, edge, 0, PixelFormat32bppARGB, nullptr, canvas.Put());
+    GdipGraphics graphics;
+    if (canvas) GdipGetImageGraphicsContext(canvas.Get(), graphics.Put());
+    if (!graphics) return nullptr;
+    DrawLayers(graphics.Get(), entry, client, false);
+    graphics.Reset();
+    uint32_t* const frame = target();
+    if (!frame || !ReadPremultiplied(canvas.Get(), edge, frame)) return nullptr;
+    return frame;
+}
+
+// The frame a paint of the entry presents. Without the highlight it is
+// composed only when what it is composed from changed, and kept on the
+// window's surface; with it, it is composed from the kept layers for the
+// paint. Null when nothing could be drawn.
+const uint32_t* FrameOf(HWND window, const IconEntry& entry, const RECT& client, int edge) {
+    const bool hovered = IsHoveredIcon(window);
+    const PaintInputs inputs = InputsOf(entry, client, hovered, false);
+    const IconGeometry& geometry = inputs.geometry;
+    const auto drawPlate = [&client, &geometry](GpGraphics* target) { DrawPlate(target, client, geometry); };
+    KeptLayerPixels kept{};
+    const bool layersKept = geometry.edge == edge && FindKeptLayers(inputs.source, inputs.layers, drawPlate, kept);
+    FrameKey key;
+    if (layersKept) {
+        key.pictureDrawing = kept.pictureDrawing;
+        key.withPlate = inputs.layers.withPlate;
+        key.plate = inputs.layers.plate;
+        key.caption = CaptionLookKey(entry, client.right - client.left, client.bottom - client.top);
+    }
+    if (layersKept && !hovered) {
+        const auto found = g_surfaces.find(window);
+        if (found != g_surfaces.end() && found->second.edge == edge && found->second.current &&
+            SameFrameKey(found->second.key, key)) {
+            if (const uint32_t* frame = KeptFrame(window, edge, false)) return frame;
+        }
+    }
+    if (layersKept && !ShowsCaption(entry)) {
+        uint32_t* keptFrame = nullptr;
+        WindowSurface* surface = hovered ? nullptr : SurfaceFor(window, edge, keptFrame);
+        uint32_t* const frame = surface ? keptFrame : PassingFrame(edge);
+        ComposeFromKeptLayers(kept, edge, hovered, frame);
+        if (surface) {
+            surface->key = std::move(key);
+            surface->current = true;
+        }
+        return frame;
+    }
+
+    // The picture is to be drawn or taken, or a caption goes over it.
+    const uint32_t* const frame = DrawFrame(entry, client, edge, [&] { return PassingFrame(edge); });
+    if (!frame || hovered) return frame;
+    const PaintInputs after = InputsOf(entry, client, false, false);
+    KeptLayerPixels drawn{};
+    if (!FindKeptLayers(after.source, after.layers, drawPlate, drawn)) return frame;
+    uint32_t* keptFrame = nullptr;
+    WindowSurface* surface = SurfaceFor(window, edge, keptFrame);
+    if (!surface) return frame;
+    std::memcpy(keptFrame, frame, BytesOf(edge));
+    surface->key.pictureDrawing = drawn.pictureDrawing;
+    surface->key.withPlate = after.layers.withPlate;
+    surface->key.plate = after.layers.plate;
+    surface->key.caption = CaptionLookKey(entry, client.right - client.left, client.bottom - client.top);
+    surface->current = true;
+    return keptFrame;
 }
 
 }  // namespace
@@ -468,8 +659,11 @@ bool PresentOnSurface(HWND window, GpBitmap* canvas, int edge, int x, int y, BYT
 void ForgetWindowSurface(HWND window) { DropSurface(window); }
 
 void ReleaseWindowSurfaces() {
-    std::unordered_map<HWND, std::unique_ptr<WindowSurface>>().swap(g_surfaces);
+    std::unordered_map<HWND, WindowSurface>().swap(g_surfaces);
     g_surfaceBytes = 0;
+    std::vector<std::unique_ptr<PresentingSurface>>().swap(g_presenting);
+    std::vector<uint32_t>().swap(g_passingFrame);
+    std::vector<uint32_t>().swap(g_straightLayers);
 }
 
 std::size_t KeptWindowSurfaces() { return g_surfaces.size(); }
@@ -479,31 +673,49 @@ void SetKeptSurfaceBounds(std::size_t count, std::size_t bytes) {
     g_mostSurfaceBytes = bytes;
 }
 
+bool ComposeIconFrame(HWND window, const IconEntry& entry, std::vector<uint32_t>& premultiplied) {
+    const int edge = IconWindowEdge(entry.size, g_style);
+    RECT client{};
+    GetClientRect(window, &client);
+    const uint32_t* const frame = FrameOf(window, entry, client, edge);
+    if (!frame) return false;
+    premultiplied.assign(frame, frame + PixelsOf(edge));
+    return true;
+}
+
 void PaintIcon(HWND window, const IconEntry& entry) {
-    PaintRequest paint(window);
+    // A layered window shows what its updates give it and nothing drawn
+    // through a DC: validating its update region is all a paint owes it.
+    if (entry.inSlit) {
+        PaintRequest paint(window);
+        DrawAndPresentIcon(window, entry);
+        return;
+    }
+    ValidateRect(window, nullptr);
     DrawAndPresentIcon(window, entry);
 }
 
 void DrawAndPresentIcon(HWND window, const IconEntry& entry) {
     const int edge = IconWindowEdge(entry.size, g_style);
-    GdipBitmap canvas;
-    GdipCreateBitmapFromScan0(edge, edge, 0, PixelFormat32bppARGB, nullptr, canvas.Put());
-    GdipGraphics graphics;
-    if (canvas) GdipGetImageGraphicsContext(canvas.Get(), graphics.Put());
-
     RECT client{};
     GetClientRect(window, &client);
-    // Without a canvas (an edge GDI+ cannot make) there is nothing to present.
-    if (!graphics) return;
-    DrawIconLayers(graphics.Get(), entry, client);
-
     // Presented where the window is shown, which is the stored position moved
     // wholly onto the screen.
     const ShownPlace place = ShownPlaceOf(entry);
-    if (DrawnAsDocked(entry)) PresentCanvas(window, canvas.Get(), place.x, place.y, true);
     const BYTE constantAlpha = PresentedConstantAlpha(g_settings.transparencyEnabled != 0,
                                                       g_settings.transparencyLevel, IsDocked(entry));
-    if (entry.inSlit || !PresentOnSurface(window, canvas.Get(), edge, place.x, place.y, constantAlpha)) {
+    if (DrawnAsDocked(entry)) {
+        GdipBitmap canvas;
+        GdipCreateBitmapFromScan0(edge, edge, 0, PixelFormat32bppARGB, nullptr, canvas.Put());
+        GdipGraphics graphics;
+        if (canvas) GdipGetImageGraphicsContext(canvas.Get(), graphics.Put());
+        // Without a canvas (an edge GDI+ cannot make) there is nothing to present.
+        if (!graphics) return;
+        DrawIconLayers(graphics.Get(), entry, client);
+        PresentCanvas(window, canvas.Get(), place.x, place.y, true);
         PresentCanvas(window, canvas.Get(), place.x, place.y, false, constantAlpha);
+        return;
     }
+    const uint32_t* const frame = FrameOf(window, entry, client, edge);
+    if (frame) PresentFrame(window, frame, edge, place.x, place.y, constantAlpha);
 }

@@ -7,22 +7,31 @@
 #include <gdiplus.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "icons/icon_geometry.h"
 #include "state/icon_entry.h"
 
-// Paints the window for its entry; calls BeginPaint and EndPaint itself. An
-// icon on the desktop is updated from a memory DC and a DIB section kept for
-// its window.
+// Paints the window for its entry and validates it (a docked icon through
+// BeginPaint and EndPaint). An icon on the desktop keeps its frame
+// premultiplied between paints and is updated from it through a memory DC
+// and DIB section shared by the icons of its edge.
 void PaintIcon(HWND window, const IconEntry& entry);
 // The same drawing and layered update outside a paint: the window's update
 // region is left as it is.
 void DrawAndPresentIcon(HWND window, const IconEntry& entry);
 
-// The windows presented from kept surfaces, and their pixels together, stay
-// within these; other windows get a DC and a bitmap for each paint.
-constexpr std::size_t kMostKeptSurfaces = 2000;
-constexpr std::size_t kMostSurfaceBytes = 64u << 20;
+// The windows whose frames are kept between paints, and their pixels
+// together, stay within these (10,000 icons of 48 pixels take 108 MB); the
+// frames of other windows are composed at each paint.
+constexpr std::size_t kMostKeptSurfaces = 20000;
+constexpr std::size_t kMostSurfaceBytes = 128u << 20;
+
+// Composes the frame a paint of the window presents, premultiplied, rows from
+// the top, as DrawAndPresentIcon does (keeping what it keeps); false when
+// nothing could be drawn.
+bool ComposeIconFrame(HWND window, const IconEntry& entry, std::vector<uint32_t>& premultiplied);
 
 // Frees what is kept to present one window (it is destroyed) or all.
 void ForgetWindowSurface(HWND window);

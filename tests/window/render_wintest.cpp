@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/fixed_text.h"
 #include "icons/icon_set_win.h"
@@ -15,7 +18,10 @@
 #include "support/render_support.h"
 #include "common/win32_guards_win.h"
 #include "support/styled_fixture.h"
+#include "window/hover_win.h"
 #include "window/icon_window_win.h"
+#include "window/picture_cache_win.h"
+#include "window/pixel_blend.h"
 #include "window/render_win.h"
 
 namespace {
@@ -446,6 +452,168 @@ TEST_F(PresentTest, SlitIconLosesTheLayeredStyleEvenWithoutASlit) {
     PumpMessages();
     EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE), WS_EX_TOOLWINDOW);
     EXPECT_TRUE(IsWindow(window));
+}
+
+
+// The frame a paint presents beside the same icon drawn afresh with GDI+ and
+// premultiplied: "" when every channel is within one level.
+std::string FrameDifference(const std::vector<uint32_t>& frame, const Pixels& fresh) {
+    if (frame.size() != fresh.argb.size()) {
+        return "sizes " + std::to_string(frame.size()) + " and " + std::to_string(fresh.argb.size());
+    }
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const uint32_t expected = Premultiplied(fresh.argb[i]);
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int gap = static_cast<int>((frame[i] >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
+            if (std::abs(gap) > 1) {
+                return "pixel (" + std::to_string(i % fresh.width) + ", " + std::to_string(i / fresh.width) +
+                       ") " + ArgbText(frame[i]) + " for " + ArgbText(expected);
+            }
+        }
+    }
+    return "";
+}
+
+class FrameTest : public PresentTest {
+protected:
+    void TearDown() override {
+        SetPictureKeeping(true);
+        SetHoveredIcon(nullptr);
+        PresentTest::TearDown();
+    }
+
+    // The icon's frame composed twice (the first composing, the second from
+    // what the first kept), each beside the fresh drawing.
+    void ExpectFramesAsFresh(HWND window) {
+        SetPictureKeeping(false);
+        const Pixels fresh = RenderEntry(g_icons.back());
+        SetPictureKeeping(true);
+        for (const char* pass : {"composing", "reusing"}) {
+            SCOPED_TRACE(pass);
+            std::vector<uint32_t> frame;
+            ASSERT_TRUE(ComposeIconFrame(window, g_icons.back(), frame));
+            EXPECT_EQ(FrameDifference(frame, fresh), "");
+        }
+    }
+
+    // Half-transparent stripes across an opaque picture, so that the
+    // picture's own alpha meets the plate and the wash.
+    void WriteStripedPicture(const std::string& name, uint32_t colour) {
+        Pixels picture = Solid(32, 32, colour);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                if ((x + y) % 5 == 0) picture.argb[y * 32 + x] = 0x80FFFFFFu;
+                if ((x * y) % 7 == 1) picture.argb[y * 32 + x] = 0x30102030u;
+                if (x < 3 || y > 28) picture.argb[y * 32 + x] = 0;
+            }
+        }
+        WritePng(folder.File(name), picture);
+    }
+};
+
+TEST_F(FrameTest, AKeptFrameIsTheFreshPaintWithinOneLevel) {
+    WriteStripedPicture("striped.png", 0xFFC03010u);
+    UsePicture("striped.png");
+    struct Case {
+        const char* name;
+        const char* texture;
+        bool transBack, hovered, caption;
+    };
+    const Case cases[] = {
+        {"on a gradient plate", "Flat Gradient Vertical", false, false, false},
+        {"on a solid plate", "Flat Solid", false, false, false},
+        {"without a plate", "Flat Solid", true, false, false},
+        {"hovered on a plate", "Flat Gradient Vertical", false, true, false},
+        {"hovered without a plate", "Flat Solid", true, true, false},
+        {"captioned", "Flat Gradient Vertical", false, false, true},
+        {"captioned without a plate", "Flat Solid", true, false, true},
+        {"captioned and hovered", "Flat Gradient Vertical", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseStyle(c.texture);
+        entry->transBack = c.transBack;
+        entry->captionDisplay = c.caption ? 1 : 0;
+        entry->size = 48;
+        CopyText(entry->caption, "Frame");
+        CopyText(entry->captionFont, "Arial");
+        entry->captionSize = 11;
+        entry->rectDisp = 1;
+        const HWND window = Create();
+        if (c.hovered) SetHoveredIcon(window);
+        ExpectFramesAsFresh(window);
+        SetHoveredIcon(nullptr);
+        DeleteIcon(static_cast<unsigned>(g_icons.size() - 1));
+    }
+}
+
+TEST_F(FrameTest, AKeptFrameFollowsEachChangeOfWhatItIsComposedFrom) {
+    WriteStripedPicture("striped.png", 0xFFC03010u);
+    UsePicture("striped.png");
+    CopyText(entry->caption, "Frame");
+    CopyText(entry->captionFont, "Arial");
+    entry->captionSize = 11;
+    const HWND window = Create();
+    ExpectFramesAsFresh(window);
+    IconEntry& shown = g_icons.back();
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"the style's colours", [&] { UseStyle("Flat Solid"); }},
+        {"the plate left out", [&] { shown.transBack = 1; }},
+        {"the plate back", [&] { shown.transBack = 0; }},
+        {"a caption shown", [&] { shown.captionDisplay = 1; }},
+        {"the caption's text", [&] { CopyText(shown.caption, "Other"); }},
+        {"the caption's rectangle", [&] { shown.rectDisp = 1; }},
+        {"the caption hidden", [&] { shown.captionDisplay = 0; }},
+        {"the picture's saturation", [&] { shown.saturation = 40; }},
+        {"the picture turned", [&] { shown.rotateFlip = 1; }},
+        {"the picture file rewritten", [&] { WriteStripedPicture("striped.png", 0xFF10C030u); }},
+        {"another picture", [&] {
+             WritePng(folder.File("blue.png"), Solid(32, 32, kBlue));
+             CopyText(shown.ico, folder.File("blue.png").c_str());
+         }},
+        {"hovered", [&] { SetHoveredIcon(window); }},
+        {"no longer hovered", [&] { SetHoveredIcon(nullptr); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        ExpectFramesAsFresh(window);
+    }
+    // A frame composed again opens no file.
+    ResetPictureFilesOpened();
+    std::vector<uint32_t> frame;
+    ASSERT_TRUE(ComposeIconFrame(window, shown, frame));
+    SetHoveredIcon(window);
+    ASSERT_TRUE(ComposeIconFrame(window, shown, frame));
+    SetHoveredIcon(nullptr);
+    ASSERT_TRUE(ComposeIconFrame(window, shown, frame));
+    EXPECT_EQ(PictureFilesOpened(), 0u);
+}
+
+TEST_F(FrameTest, IconsOfOneEdgeShareWhatPresentsThemAndEachShowsItsOwn) {
+    const uint32_t colours[] = {kRed, kGreen, kBlue, kWhite, kMagenta};
+    UseStyle("Flat Solid");
+    std::vector<HWND> windows;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "colour" + std::to_string(i) + ".png";
+        WritePng(folder.File(name), Solid(32, 32, colours[i]));
+        UsePicture(name);
+        entry->x = 100 + 50 * i;
+        entry->y = 300;
+        ASSERT_TRUE(CreateIconWindow(*entry));
+        windows.push_back(g_icons.back().hwnd);
+    }
+    PumpMessages();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const RECT area{100 + 50 * i, 300, 136 + 50 * i, 336};
+        EXPECT_TRUE(PumpUntil([&] { return ColorMatch(ReadScreen(area).At(18, 18) | 0xFF000000u, colours[i], 3); }));
+    }
+    EXPECT_EQ(KeptWindowSurfaces(), windows.size());
 }
 
 }  // namespace
