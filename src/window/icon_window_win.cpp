@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "common/fixed_text.h"
 #include "drive/drive_win.h"
@@ -30,6 +32,84 @@ constexpr UINT kEdgeSnapWholeMonitor = 1;
 
 HWND g_userMovingWindow = nullptr;
 HWND g_placedWindow = nullptr;  // placed by the plugin at its stored position
+
+// Counts the moves, sizes, shows, hides, creations and ends of icon windows
+// other than the one the user moves: what the snapping index of a move was
+// made from holds only while the count stands still.
+unsigned g_otherIconChanges = 0;
+
+// The other icons as the snapping of one user move sees them: made at its
+// first snapping step, dropped when the move ends, and made again when the
+// set, an icon window, the style or the screen changed meanwhile.
+struct MoveSnapIndex {
+    HWND movingWindow = nullptr;
+    unsigned otherIconChanges = 0;
+    unsigned styleReads = 0;
+    ScreenRect screen{};
+    std::vector<HWND> windows;  // g_icons' windows when it was made
+    // Whether each is visible: kNotAsked until a step asks, kAskEachTime for
+    // a docked icon, whose slit may hide or move it without a word to it.
+    std::vector<signed char> visible;
+    std::vector<std::size_t> docked;
+    SnapIndex index;
+
+    static constexpr signed char kNotAsked = -1;
+    static constexpr signed char kAskEachTime = -2;
+
+    bool Holds(HWND window, const ScreenRect& now) const {
+        if (movingWindow != window || otherIconChanges != g_otherIconChanges ||
+            styleReads != g_styleReads || windows.size() != g_icons.size() ||
+            screen.left != now.left || screen.top != now.top || screen.right != now.right ||
+            screen.bottom != now.bottom) {
+            return false;
+        }
+        for (std::size_t i : docked) {
+            RECT shown{};
+            GetWindowRect(windows[i], &shown);
+            const ScreenRect& kept = index.rect(i);
+            if (shown.left != kept.left || shown.top != kept.top || shown.right != kept.right ||
+                shown.bottom != kept.bottom) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Visible(std::size_t i) {
+        if (visible[i] == kAskEachTime) return IsWindowVisible(windows[i]) != FALSE;
+        if (visible[i] == kNotAsked) visible[i] = IsWindowVisible(windows[i]) ? 1 : 0;
+        return visible[i] != 0;
+    }
+};
+std::unique_ptr<MoveSnapIndex> g_moveSnapIndex;
+
+std::unique_ptr<MoveSnapIndex> MakeMoveSnapIndex(HWND window, const ScreenRect& screen) {
+    auto made = std::make_unique<MoveSnapIndex>();
+    made->movingWindow = window;
+    made->otherIconChanges = g_otherIconChanges;
+    made->styleReads = g_styleReads;
+    made->screen = screen;
+    std::vector<ScreenRect> rects;
+    rects.reserve(g_icons.size());
+    made->windows.reserve(g_icons.size());
+    made->visible.assign(g_icons.size(), MoveSnapIndex::kNotAsked);
+    for (const IconEntry& icon : g_icons) {
+        if (IsDocked(icon)) {
+            made->visible[rects.size()] = MoveSnapIndex::kAskEachTime;
+            made->docked.push_back(rects.size());
+        }
+        rects.push_back(IconScreenRect(icon, screen));
+        made->windows.push_back(icon.hwnd);
+    }
+    made->index = SnapIndex(std::move(rects));
+    return made;
+}
+
+bool ChangesOtherIcon(HWND window, UINT message) {
+    if (window == g_userMovingWindow) return false;
+    return message == WM_WINDOWPOSCHANGED || message == WM_SHOWWINDOW || message == WM_CREATE ||
+           message == WM_DESTROY;
+}
 
 bool KeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
@@ -97,6 +177,7 @@ void PollMedia(HWND window, char letter) {
 }  // namespace
 
 LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (ChangesOtherIcon(window, message)) ++g_otherIconChanges;
     // Icons are taken out of the set before their windows are destroyed.
     if (message == WM_DESTROY) {
         ForgetHover(window);
@@ -177,7 +258,10 @@ UserMoveScope::UserMoveScope(HWND window) : previous_(g_userMovingWindow) {
     g_userMovingWindow = window;
 }
 
-UserMoveScope::~UserMoveScope() { g_userMovingWindow = previous_; }
+UserMoveScope::~UserMoveScope() {
+    g_userMovingWindow = previous_;
+    g_moveSnapIndex.reset();
+}
 
 HWND UserMovingWindow() { return g_userMovingWindow; }
 
@@ -208,13 +292,24 @@ void SnapToIcons(HWND window, WINDOWPOS* position) {
     // Nothing here sends a message, so the set cannot change during the loop.
     ProposedPlacement placement = {position->x, position->y, position->cx, position->cy};
     const ScreenRect screen = g_screenRect();
-    SnapToNearNeighbours(
-        placement, g_icons.size(), g_settings.snapDistance,
-        [&screen](std::size_t i) { return IconScreenRect(g_icons[i], screen); },
-        [window](std::size_t i) {
-            const HWND other = g_icons[i].hwnd;
-            return other != window && IsWindowVisible(other) != FALSE;
-        });
+    if (window == g_userMovingWindow) {
+        if (!g_moveSnapIndex || !g_moveSnapIndex->Holds(window, screen)) {
+            g_moveSnapIndex = MakeMoveSnapIndex(window, screen);
+        }
+        MoveSnapIndex& made = *g_moveSnapIndex;
+        SnapToIndexedNeighbours(placement, made.index, g_settings.snapDistance,
+                                [&made, window](std::size_t i) {
+                                    return made.windows[i] != window && made.Visible(i);
+                                });
+    } else {
+        SnapToNearNeighbours(
+            placement, g_icons.size(), g_settings.snapDistance,
+            [&screen](std::size_t i) { return IconScreenRect(g_icons[i], screen); },
+            [window](std::size_t i) {
+                const HWND other = g_icons[i].hwnd;
+                return other != window && IsWindowVisible(other) != FALSE;
+            });
+    }
     position->x = placement.x;
     position->y = placement.y;
 }

@@ -1,5 +1,8 @@
 #include "window/snapping.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Inclusive at both ends. Computed in 64 bits so that a huge snap distance from
@@ -10,7 +13,66 @@ bool NearEdge(int64_t coordinate, int32_t edge, int32_t distance) {
     return Within(coordinate, int64_t{edge} - distance, int64_t{edge} + distance);
 }
 
+using Edges = std::vector<std::pair<int32_t, std::size_t>>;
+
+Edges SortedEdges(const std::vector<ScreenRect>& rects, int32_t ScreenRect::*edge) {
+    Edges edges;
+    edges.reserve(rects.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) edges.emplace_back(rects[i].*edge, i);
+    std::sort(edges.begin(), edges.end());
+    return edges;
+}
+
+int32_t Clamped(int64_t value) {
+    return static_cast<int32_t>(std::min<int64_t>(
+        std::max<int64_t>(value, std::numeric_limits<int32_t>::min()),
+        std::numeric_limits<int32_t>::max()));
+}
+
+// Every icon whose edge lies within distance of the coordinate and that
+// passes the test across.
+template <typename Across>
+void EdgesNear(const Edges& edges, int64_t coordinate, int32_t distance, Across across,
+               std::vector<std::size_t>& nearby) {
+    const int32_t low = Clamped(coordinate - distance);
+    const int32_t high = Clamped(coordinate + distance);
+    auto it = std::lower_bound(edges.begin(), edges.end(), std::make_pair(low, std::size_t{0}));
+    for (; it != edges.end() && it->first <= high; ++it) {
+        if (across(it->second)) nearby.push_back(it->second);
+    }
+}
+
 }  // namespace
+
+SnapIndex::SnapIndex(std::vector<ScreenRect> rects)
+    : rects_(std::move(rects)),
+      lefts_(SortedEdges(rects_, &ScreenRect::left)),
+      tops_(SortedEdges(rects_, &ScreenRect::top)),
+      rights_(SortedEdges(rects_, &ScreenRect::right)),
+      bottoms_(SortedEdges(rects_, &ScreenRect::bottom)) {}
+
+// SnapToNeighbour moves x only when the left edge is near the neighbour's
+// right or the right edge near its left, with the top within its rows; and y
+// only when the top is near its bottom or the bottom near its top, with the
+// left within its columns. The vertical test sees a changed x only when the
+// horizontal one already moved the placement, so testing both at the
+// placement as given finds every neighbour that moves it.
+void SnapIndex::CouldMove(const ProposedPlacement& placement, int32_t distance,
+                          std::vector<std::size_t>& nearby) const {
+    nearby.clear();
+    if (distance < 0) return;
+    const int64_t x = placement.x, y = placement.y;
+    const auto inRows = [this, y](std::size_t i) { return Within(y, rects_[i].top, rects_[i].bottom); };
+    const auto inColumns = [this, x](std::size_t i) {
+        return Within(x, rects_[i].left, rects_[i].right);
+    };
+    EdgesNear(rights_, x, distance, inRows, nearby);
+    EdgesNear(lefts_, x + placement.cx, distance, inRows, nearby);
+    EdgesNear(bottoms_, y, distance, inColumns, nearby);
+    EdgesNear(tops_, y + placement.cy, distance, inColumns, nearby);
+    std::sort(nearby.begin(), nearby.end());
+    nearby.erase(std::unique(nearby.begin(), nearby.end()), nearby.end());
+}
 
 void SnapToNeighbour(ProposedPlacement& placement, const ScreenRect& neighbour, int32_t distance) {
     const int64_t right = int64_t{placement.x} + placement.cx;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // ScreenRect: a rectangle in screen coordinates whose right and bottom are
@@ -48,5 +49,57 @@ void SnapToNearNeighbours(ProposedPlacement& placement, std::size_t count, int32
         SnapToNeighbour(snapped, rectOf(i), distance);
         if (snapped.x == placement.x && snapped.y == placement.y) continue;
         if (counts(i)) placement = snapped;
+    }
+}
+
+// The rectangles of a set of icons sorted by each of their four edges, made
+// once when a move starts, so that each step of the move looks only at the
+// icons whose edges lie near the moving window's. Icon i of the set is the
+// neighbour i of SnapToNearNeighbours.
+class SnapIndex {
+public:
+    SnapIndex() = default;
+    explicit SnapIndex(std::vector<ScreenRect> rects);
+
+    std::size_t size() const { return rects_.size(); }
+    const ScreenRect& rect(std::size_t i) const { return rects_[i]; }
+
+    // Fills `nearby` (ascending, each once) with every icon for which
+    // SnapToNeighbour could move the placement at that distance; it may hold
+    // some that leave it as it is, but never misses one that moves it.
+    void CouldMove(const ProposedPlacement& placement, int32_t distance,
+                   std::vector<std::size_t>& nearby) const;
+
+private:
+    using Edges = std::vector<std::pair<int32_t, std::size_t>>;  // edge, icon; sorted
+    std::vector<ScreenRect> rects_;
+    Edges lefts_, tops_, rights_, bottoms_;
+};
+
+// What SnapToNearNeighbours over the whole set gives, with the set's
+// rectangles from the index: each pass looks only at the icons near the
+// placement as it stands, and looks again from the next icon on after one
+// moved it, so the order of the set still decides as it does there.
+template <typename Counts>
+void SnapToIndexedNeighbours(ProposedPlacement& placement, const SnapIndex& index,
+                             int32_t distance, Counts counts) {
+    std::vector<std::size_t> nearby;
+    std::size_t from = 0;
+    for (;;) {
+        nearby.clear();
+        index.CouldMove(placement, distance, nearby);
+        bool moved = false;
+        for (std::size_t i : nearby) {
+            if (i < from) continue;
+            ProposedPlacement snapped = placement;
+            SnapToNeighbour(snapped, index.rect(i), distance);
+            if (snapped.x == placement.x && snapped.y == placement.y) continue;
+            if (!counts(i)) continue;
+            placement = snapped;
+            from = i + 1;
+            moved = true;
+            break;
+        }
+        if (!moved) return;
     }
 }

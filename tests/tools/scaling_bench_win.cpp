@@ -3,8 +3,11 @@
 // once, in a process that started none before it):
 //  - a Ctrl+drag step (one position change of an icon window) with icon
 //    snapping on and off, beside the same step of a bare layered window of
-//    the same edge (one that does nothing of its own) among the same crowd;
-//  - the window-to-icon lookup that starts every message.
+//    the same edge (one that does nothing of its own) among the same crowd,
+//    each in one user move as the move loop runs it;
+//  - the window-to-icon lookup that starts every message;
+//  - the snapping of those steps alone, without a window moved, and the
+//    first step of a move with snapping (which looks at the whole set);
 // Each figure is the median of REPEATS rounds (5 unless given), the sides
 // taking turns. A set that does not load whole, or a settings file changed
 // under the run, prints "spoiled" lines.
@@ -32,6 +35,7 @@
 #include "support/bench_host_win.h"
 #include "support/bench_icons_win.h"
 #include "support/fake_host.h"
+#include "window/icon_window_win.h"
 #include "window/render_win.h"
 
 using namespace Gdiplus;
@@ -68,19 +72,54 @@ bool LoadSet(int expected) {
     return static_cast<int>(g_icons.size()) == expected;
 }
 
-// One window moved step by step through the crowd, as a drag moves it: the
-// first icon, or a bare window of its edge.
-double DragStepSeconds(bool snapIcons, HWND bare = nullptr) {
+// One window moved step by step through the crowd, as the move loop of a
+// Ctrl+drag moves it, in one user move from its first step on: the first
+// icon, or a bare window of its edge. The icon's stored place is put back
+// and the save the move asked for is called off, so that the set and its
+// file stay as loaded. firstStep, when given, gets the first step's time.
+double DragStepSeconds(bool snapIcons, HWND bare = nullptr, double* firstStep = nullptr) {
     g_settings.snapIcons = snapIcons;
     const HWND moving = bare ? bare : g_icons[0].hwnd;
     const int edge = IconWindowEdge(g_icons[0].size, g_style);
+    const int32_t storedX = g_icons[0].x, storedY = g_icons[0].y;
     const double start = Seconds();
-    for (int step = 0; step < kDragSteps; ++step) {
-        SetWindowPos(moving, nullptr, 200 + step % 300, 150 + (step * 7) % 400, edge, edge,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    {
+        UserMoveScope userMove(moving);
+        for (int step = 0; step < kDragSteps; ++step) {
+            SetWindowPos(moving, nullptr, 200 + step % 300, 150 + (step * 7) % 400, edge, edge,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            if (step == 0 && firstStep) *firstStep = Seconds() - start;
+        }
     }
     const double elapsed = Seconds() - start;
     g_settings.snapIcons = 0;
+    g_icons[0].x = storedX;
+    g_icons[0].y = storedY;
+    KillTimer(g_plugin.controllerWindow, kAutosaveTimer);
+    return elapsed / kDragSteps;
+}
+
+// The snapping of the same steps alone, without moving a window: what the
+// plugin adds to each step, the first one (which looks at the whole set)
+// included.
+double SnapOnlySeconds() {
+    g_settings.snapIcons = 1;
+    const HWND moving = g_icons[0].hwnd;
+    const int edge = IconWindowEdge(g_icons[0].size, g_style);
+    int32_t moved = 0;
+    const double start = Seconds();
+    {
+        UserMoveScope userMove(moving);
+        for (int step = 0; step < kDragSteps; ++step) {
+            WINDOWPOS position = {moving, nullptr, 200 + step % 300, 150 + (step * 7) % 400,
+                                  edge, edge, SWP_NOZORDER | SWP_NOACTIVATE};
+            SnapToIcons(moving, &position);
+            moved += position.x != 200 + step % 300;
+        }
+    }
+    const double elapsed = Seconds() - start;
+    g_settings.snapIcons = 0;
+    if (moved == 0) std::printf("  (no step snapped)\n");
     return elapsed / kDragSteps;
 }
 
@@ -101,7 +140,7 @@ double LookupSeconds() {
 
 struct Row {
     int icons;
-    double dragStep, unsnappedStep, bareStep, lookup;
+    double dragStep, unsnappedStep, bareStep, lookup, firstStep, snapOnly;
 };
 
 void PrintRow(const Row& row) {
@@ -112,6 +151,8 @@ void PrintRow(const Row& row) {
     std::printf("bench drag_unsnapped_step_ms_%d %.4f\n", row.icons, row.unsnappedStep * 1e3);
     std::printf("bench drag_bare_step_ms_%d %.4f\n", row.icons, row.bareStep * 1e3);
     std::printf("bench lookup_us_%d %.4f\n", row.icons, row.lookup * 1e6);
+    std::printf("bench drag_first_step_ms_%d %.4f\n", row.icons, row.firstStep * 1e3);
+    std::printf("bench snap_only_us_%d %.4f\n", row.icons, row.snapOnly * 1e6);
     std::fflush(stdout);
 }
 
@@ -162,14 +203,17 @@ int main(int argc, char** argv) {
                                     200, 150, edge, edge, nullptr, nullptr, GetModuleHandleA(nullptr),
                                     nullptr);
         ShowWindow(bare, SW_SHOWNOACTIVATE);
-        std::vector<double> drags, unsnapped, bareSteps, lookups;
+        std::vector<double> drags, unsnapped, bareSteps, lookups, firstSteps, snapOnly;
         DragStepSeconds(true);  // warm
         DragStepSeconds(false, bare);
         for (int r = 0; r < repeats; ++r) {
             if (r % 2) bareSteps.push_back(DragStepSeconds(false, bare));
-            drags.push_back(DragStepSeconds(true));
+            double firstStep = 0;
+            drags.push_back(DragStepSeconds(true, nullptr, &firstStep));
+            firstSteps.push_back(firstStep);
             unsnapped.push_back(DragStepSeconds(false));
             lookups.push_back(LookupSeconds());
+            snapOnly.push_back(SnapOnlySeconds());
             if (!(r % 2)) bareSteps.push_back(DragStepSeconds(false, bare));
         }
         DestroyWindow(bare);
@@ -177,7 +221,8 @@ int main(int argc, char** argv) {
             std::printf("spoiled drag_step_ms_%d the settings file changed under the run\n", count);
         }
         RemoveIcons();
-        PrintRow(Row{count, Median(drags), Median(unsnapped), Median(bareSteps), Median(lookups)});
+        PrintRow(Row{count, Median(drags), Median(unsnapped), Median(bareSteps), Median(lookups),
+                     Median(firstSteps), Median(snapOnly)});
     }
     endPlugin(instance);
     DeleteFileA(settingsPath.c_str());

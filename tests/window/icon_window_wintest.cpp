@@ -331,6 +331,107 @@ TEST_F(IconWindowTest, PositionChangesSnapToIconsThenToEdges) {
     }
 }
 
+// Within one user move the other icons are looked at once; whatever changes
+// them meanwhile (a command moving, sizing, hiding, adding or removing one)
+// is seen by the next step as a move without the change would see it anew.
+TEST_F(IconWindowTest, SnappingDuringAMoveFollowsIconsChangedMeanwhile) {
+    struct Case {
+        const char* name;
+        void (*change)(HWND neighbour);
+        POINT proposed, expected;
+    } cases[] = {
+        {"nothing changed: still snaps at the old place", [](HWND) {}, {445, 310}, {440, 310}},
+        {"neighbour moved: its old place no longer snaps",
+         [](HWND neighbour) {
+             PluginPlacementScope placed(neighbour, true);
+             SetWindowPos(neighbour, nullptr, 600, 300, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+         },
+         {445, 310}, {445, 310}},
+        {"neighbour moved: its new place snaps",
+         [](HWND neighbour) {
+             PluginPlacementScope placed(neighbour, true);
+             SetWindowPos(neighbour, nullptr, 600, 300, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+         },
+         {645, 310}, {640, 310}},
+        {"neighbour grown: its new right edge snaps",
+         [](HWND neighbour) {
+             const int index = FindIconIndex(neighbour);
+             IconEntry grown = g_icons[static_cast<size_t>(index)];
+             grown.size = 60;
+             ASSERT_TRUE(UpdateIconInPlace(static_cast<unsigned>(index), grown));
+         },
+         {465, 310}, {460, 310}},
+        {"neighbour hidden", [](HWND neighbour) { ShowWindow(neighbour, SW_HIDE); }, {445, 310},
+         {445, 310}},
+        {"neighbour removed",
+         [](HWND neighbour) { DeleteIcon(static_cast<unsigned>(FindIconIndex(neighbour))); },
+         {445, 310}, {445, 310}},
+        {"icon added beside the path",
+         [](HWND) {
+             IconEntry entry{};
+             entry.x = 700;
+             entry.y = 100;
+             entry.size = kIconEdge;
+             CopyText(entry.cmd, "C:\\Tools\\other.exe");
+             ASSERT_TRUE(CreateIconWindow(entry));
+         },
+         {745, 110}, {740, 110}},
+    };
+    g_settings.snapIcons = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND neighbour = AddIcon(400, 300);
+        HWND moving = AddIcon(100, 600);
+        g_icons[FindIconIndex(moving)].snapWindow = 0;
+        {
+            UserMoveScope userMove(moving);
+            // The first step makes what the move snaps by.
+            SetWindowPos(moving, nullptr, 445, 320, kIconEdge, kIconEdge,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            ASSERT_EQ(WindowRect(moving).left, 440);
+            c.change(neighbour);
+            PumpMessages();
+            SetWindowPos(moving, nullptr, c.proposed.x, c.proposed.y, kIconEdge, kIconEdge,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            EXPECT_EQ(WindowRect(moving).left, c.expected.x);
+            EXPECT_EQ(WindowRect(moving).top, c.expected.y);
+        }
+        DestroyIcons();
+    }
+}
+
+// A docked icon is placed by its slit, which moves it without a word to the
+// icon: a move snaps to where it is shown at each step.
+TEST_F(IconWindowTest, SnappingDuringAMoveFollowsADockedIconItsSlitMoved) {
+    RestartWithSlit();
+    g_settings.snapIcons = 1;
+    HWND docked = AddIcon(0, 0, "C:\\Tools\\app.exe", true);
+    HWND moving = AddIcon(100, 600);
+    g_icons[FindIconIndex(moving)].snapWindow = 0;
+    SetWindowLongA(docked, GWL_STYLE, (GetWindowLongA(docked, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+    SetParent(docked, slit);
+    SetWindowPos(slit, nullptr, 300, 200, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(docked, nullptr, 10, 10, kIconEdge, kIconEdge, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(slit, SW_SHOWNOACTIVATE);
+    PumpMessages();
+    ASSERT_EQ(WindowRect(docked).left, 310);
+    ASSERT_EQ(WindowRect(docked).right, 350);
+    {
+        UserMoveScope userMove(moving);
+        SetWindowPos(moving, nullptr, 355, 220, kIconEdge, kIconEdge, SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_EQ(WindowRect(moving).left, 350);
+        SetWindowPos(slit, nullptr, 500, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PumpMessages();
+        ASSERT_EQ(WindowRect(docked).right, 550);
+        SetWindowPos(moving, nullptr, 355, 220, kIconEdge, kIconEdge, SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(WindowRect(moving).left, 355);
+        SetWindowPos(moving, nullptr, 555, 220, kIconEdge, kIconEdge, SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(WindowRect(moving).left, 550);
+    }
+}
+
 // --- right button and the Shift rule ---------------------------------------
 
 TEST_F(IconWindowTest, RightReleaseOpensTheMenuWithCtrlThenShiftEjects) {
