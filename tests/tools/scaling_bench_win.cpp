@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
         const std::string bytes = FormatSettingsFile(g_settings, BenchIcons(count), true);
         WriteTextFile(settingsPath, bytes);
         std::fprintf(stderr, "loading %d icons, then %d rounds...\n", count, repeats);
+        const double loadStart = Seconds();
         if (!LoadSet(count)) {
             std::printf("spoiled drag_step_ms_%d loaded %u icons, expected %d\n", count,
                         static_cast<unsigned>(g_icons.size()), count);
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
                                     200, 150, edge, edge, nullptr, nullptr, GetModuleHandleA(nullptr),
                                     nullptr);
         ShowWindow(bare, SW_SHOWNOACTIVATE);
+        const double roundsStart = Seconds();
         std::vector<double> drags, unsnapped, bareSteps, lookups, firstSteps, snapOnly;
         DragStepSeconds(true);  // warm
         DragStepSeconds(false, bare);
@@ -216,11 +218,15 @@ int main(int argc, char** argv) {
             snapOnly.push_back(SnapOnlySeconds());
             if (!(r % 2)) bareSteps.push_back(DragStepSeconds(false, bare));
         }
+        const double removeStart = Seconds();
         DestroyWindow(bare);
         if (ReadTextFile(settingsPath) != bytes) {
             std::printf("spoiled drag_step_ms_%d the settings file changed under the run\n", count);
         }
         RemoveIcons();
+        std::fprintf(stderr, "%d icons: loaded in %.1f s, rounds %.1f s, removed in %.1f s\n",
+                     count, roundsStart - loadStart, removeStart - roundsStart,
+                     Seconds() - removeStart);
         PrintRow(Row{count, Median(drags), Median(unsnapped), Median(bareSteps), Median(lookups),
                      Median(firstSteps), Median(snapOnly)});
     }
