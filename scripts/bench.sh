@@ -216,6 +216,9 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
     }
     ratio("drag step with snapping, 10,000 / 100 icons", "scaling_bench", "drag_step_ms_10000", "drag_step_ms_100", 1.2, "ms")
     ratio("  the bare window alone, 10,000 / 100 icons (Wine)", "scaling_bench", "drag_bare_step_ms_10000", "drag_bare_step_ms_100", 0, "ms")
+    ratio("  the same icon, snapping off, 10,000 / 100 icons", "scaling_bench", "drag_unsnapped_step_ms_10000", "drag_unsnapped_step_ms_100", 0, "ms")
+    ratio("  the snapping alone, no window moved, 10,000 / 100", "scaling_bench", "snap_only_us_10000", "snap_only_us_100", 0, "us")
+    value("  the first snapping step of a move, 10,000 icons", "scaling_bench", "drag_first_step_ms_10000", "ms", -1, "")
     value("window-to-icon lookup at 10,000 icons", "scaling_bench", "lookup_us_10000", "us", -1, "")
     split("png ico exe png_caption changing_png changing_ico", pk, " ")
     split("PNG ICO EXE PNG+caption PNG-changing ICO-changing", pn, " ")
