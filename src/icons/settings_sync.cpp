@@ -8,13 +8,30 @@ bool operator==(const BytesDigest& left, const BytesDigest& right) {
 }
 
 BytesDigest DigestOf(std::string_view bytes) {
-    // 64-bit FNV-1a.
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char byte : bytes) {
-        hash ^= byte;
-        hash *= 1099511628211ull;
+    // FNV-1a's step taken a 32-bit word at a time, in two 64-bit lanes that
+    // take turns: each step is a one-to-one map of its lane, so bytes that
+    // differ in one word never digest alike, and a high bit that differs has
+    // 33 bits of the lane to spread into. The bytes after the last pair of
+    // words go into the first lane one by one.
+    constexpr uint64_t kBasis = 14695981039346656037ull;
+    constexpr uint64_t kPrime = 1099511628211ull;
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    uint64_t first = kBasis;
+    uint64_t second = kBasis ^ 0x9E3779B97F4A7C15ull;
+    std::size_t at = 0;
+    for (; size - at >= 8; at += 8) {
+        uint32_t one, other;
+        std::memcpy(&one, data + at, 4);
+        std::memcpy(&other, data + at + 4, 4);
+        first = (first ^ one) * kPrime;
+        second = (second ^ other) * kPrime;
     }
-    return BytesDigest{hash, static_cast<uint64_t>(bytes.size())};
+    for (; at < size; ++at) first = (first ^ data[at]) * kPrime;
+    // The second lane turned by half its width, so that its well-mixed high
+    // bits meet the first lane's low ones.
+    const uint64_t hash = first ^ ((second << 32) | (second >> 32));
+    return BytesDigest{hash, static_cast<uint64_t>(size)};
 }
 
 namespace {
@@ -261,6 +278,8 @@ BytesLook LookAtSettingsBytes(const char* bytes, uint64_t length) {
                 }
             }
         }
+        // Neither can be taken back by a later line.
+        if (look.holdsSettings && look.holdsIcons) break;
         line = lineEnd + 1;
     }
     return look;

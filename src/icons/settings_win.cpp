@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/file_link_win.h"
 #include "common/file_stamp_win.h"
@@ -34,8 +35,13 @@ IconEntry g_readEntry;
 // The bytes of the file, formatted into storage kept warm from one save to
 // the next.
 SettingsText g_settingsText;
-// The pieces of the text the icons were last read from or written as.
+// The pieces of the text the icons were last read from or written as; after a
+// save, only the bytes are kept, and taken to pieces when a reload asks.
 SettingsBlocks g_lastBlocks;
+std::string g_lastWrittenBytes;
+bool g_lastBlocksFromWritten = false;
+// What saves read the file they replace into, kept from one save to the next.
+std::string g_readBytes;
 
 // The file the icons are read from: the settings file, or its backup while
 // the file has not been saved since it was loaded from there.
@@ -116,6 +122,12 @@ FileObservation StampOfWideFile(const std::wstring& path) {
     return FileObservation{condition, stamp, BytesDigest{0, 0}, false};
 }
 
+FileObservation ObservationOfBytes(const std::string& bytes, const FileStamp& stamp) {
+    const BytesLook look = LookAtSettingsBytes(bytes.data(), bytes.size());
+    return FileObservation{look.holdsSettings ? FileCondition::kHoldsSettings : FileCondition::kHoldsNothing,
+                           stamp, DigestOf(bytes), look.holdsIcons};
+}
+
 FileObservation ObserveWideFile(const std::wstring& path) {
     const FileObservation attributes = StampOfWideFile(path);
     if (attributes.condition != FileCondition::kHoldsSettings) return attributes;
@@ -134,9 +146,29 @@ FileObservation ObserveWideFile(const std::wstring& path) {
     if (!ReadAll(file.Get(), bytes)) {
         return FileObservation{FileCondition::kUnreadable, stamp, BytesDigest{0, 0}, false};
     }
-    const BytesLook look = LookAtSettingsBytes(bytes.data(), bytes.size());
-    return FileObservation{look.holdsSettings ? FileCondition::kHoldsSettings : FileCondition::kHoldsNothing,
-                           stamp, DigestOf(bytes), look.holdsIcons};
+    return ObservationOfBytes(bytes, stamp);
+}
+
+// The file opened so that no other program can write, rename or remove it
+// until held is closed, and its bytes as they are then; the stamp is the one
+// its name shows meanwhile. A file someone is writing cannot be held and is
+// unreadable for now.
+FileObservation ObserveAndHold(const std::wstring& path, FileHandle& held) {
+    held.Reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!held) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return Missing();
+        // A folder of that name, or a file held by someone else.
+        const FileObservation attributes = StampOfWideFile(path);
+        if (attributes.condition == FileCondition::kMissing) return attributes;
+        return FileObservation{FileCondition::kUnreadable, attributes.stamp, BytesDigest{0, 0}, false};
+    }
+    const FileObservation named = StampOfWideFile(path);
+    if (named.condition != FileCondition::kHoldsSettings || !ReadAll(held.Get(), g_readBytes)) {
+        return FileObservation{FileCondition::kUnreadable, named.stamp, BytesDigest{0, 0}, false};
+    }
+    return ObservationOfBytes(g_readBytes, named.stamp);
 }
 
 // Whether the file still holds what the plugin was told it holds: the same
@@ -295,6 +327,16 @@ SettingsBlocks BlocksOfReadFile() {
     return DigestBlocks(bytes);
 }
 
+void SetLastBlocks(SettingsBlocks blocks) {
+    g_lastBlocks = std::move(blocks);
+    g_lastBlocksFromWritten = false;
+}
+
+SettingsBlocks LastBlocks() {
+    if (g_lastBlocksFromWritten) SetLastBlocks(DigestBlocks(g_lastWrittenBytes));
+    return g_lastBlocks;
+}
+
 // Reads the icon of this number (from 1) into g_readEntry.
 bool ReadIconNumber(int number, bool forced) {
     const ScreenRect screen = SystemScreenRect();
@@ -306,12 +348,13 @@ bool ReadIconNumber(int number, bool forced) {
 }  // namespace
 
 void (*g_beforeSettingsMove)() = nullptr;
+void (*g_whileSettingsFileHeld)() = nullptr;
 
 LoadedFile LoadSettings() {
     LoadedFile loaded;
-    g_lastBlocks = SettingsBlocks{};
+    SetLastBlocks(SettingsBlocks{});
     if (!LocateAndReadGlobals(loaded)) return loaded;
-    g_lastBlocks = BlocksOfReadFile();
+    SetLastBlocks(BlocksOfReadFile());
     while (ReadIcon(false)) {
     }
     return loaded;
@@ -319,13 +362,13 @@ LoadedFile LoadSettings() {
 
 LoadedFile ReloadSettings(bool iconsAsLastRead) {
     LoadedFile loaded;
-    const SettingsBlocks last = g_lastBlocks;
-    g_lastBlocks = SettingsBlocks{};
+    const SettingsBlocks last = LastBlocks();
+    SetLastBlocks(SettingsBlocks{});
     if (!LocateAndReadGlobals(loaded)) {
         DestroyIcons();
         return loaded;
     }
-    g_lastBlocks = BlocksOfReadFile();
+    SetLastBlocks(BlocksOfReadFile());
     // An icon whose lines are those it was read from or written as is the
     // icon there is: the shell's readers are asked only about the others.
     const auto unchanged = [&](std::size_t index) {
@@ -373,16 +416,13 @@ std::string_view SettingsFileBytes() {
 
 bool SaveSettings() { return WriteSettingsFile(SettingsFileBytes()); }
 
-bool WriteSettingsFile(std::string_view bytes) {
-    // The file as it is: written over whatever it holds, and kept as the backup.
-    const FileObservation now = ObserveFile(g_settings.settingsPath);
-    return WriteSettingsFileChecked(bytes, now, now.condition == FileCondition::kHoldsSettings,
-                                    ReplacedVersion::kKeep)
-               .outcome == WriteOutcome::kWritten;
-}
+namespace {
 
-WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservation& expected,
-                                     bool replaceBackup, ReplacedVersion replaced) {
+// The save: expected, when given, is what the file must still hold for it to
+// be replaced; without it the file is written over whatever it holds, and
+// kept as the backup when that holds settings.
+WriteResult WriteChecked(std::string_view bytes, const FileObservation* expected, bool replaceBackup,
+                         ReplacedVersion replaced) {
     WriteResult result{WriteOutcome::kFailed, ERROR_SUCCESS, Missing()};
     const char* path = g_settings.settingsPath;
     const std::wstring target = path[0] ? WideFullPath(path) : std::wstring();
@@ -397,6 +437,19 @@ WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservati
         result.error = ERROR_ACCESS_DENIED;
         return result;
     }
+    // The file is read once, and held from that read until right before the
+    // move: no one writes, renames or removes it meanwhile, so bytes the
+    // plugin has not read are never written over, however the stamp looks.
+    FileHandle held;
+    const FileObservation now = ObserveAndHold(target, held);
+    if (!expected) {
+        expected = &now;
+        replaceBackup = now.condition == FileCondition::kHoldsSettings;
+    }
+    if (!StillAsExpected(now, *expected)) {
+        result.outcome = WriteOutcome::kEditedMeanwhile;
+        return result;
+    }
     const std::wstring finished = WriteTemporaryFile(target, bytes);
     if (finished.empty()) {
         result.error = GetLastError();
@@ -409,34 +462,42 @@ WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservati
     // (the first save, or one after a load from the backup) the backup stays
     // as it is.
     const bool backupCopied = replaceBackup && LinkOrCopyFile(target.c_str(), backupCopy.c_str());
-    if (g_beforeSettingsMove) g_beforeSettingsMove();
-    // The last look before the move: bytes the plugin has not read are never
-    // written over, however the stamp looks.
-    if (!StillAsExpected(ObserveWideFile(target), expected)) {
-        DeleteFileW(finished.c_str());
-        if (backupCopied) DeleteFileW(backupCopy.c_str());
-        result.outcome = WriteOutcome::kEditedMeanwhile;
-        return result;
-    }
     // The version being replaced joins the history when it holds settings and
     // the new bytes differ from it; the save goes on whether or not it could.
     const BytesDigest newDigest = DigestOf(bytes);
     const bool keepVersion = replaced == ReplacedVersion::kKeep &&
-                             expected.condition == FileCondition::kHoldsSettings &&
-                             !(expected.digest == newDigest);
+                             expected->condition == FileCondition::kHoldsSettings &&
+                             !(expected->digest == newDigest);
     const std::wstring version = keepVersion ? KeepFileAsVersion(target) : std::wstring();
-    if (!MoveOnto(finished, target)) {
-        result.error = GetLastError();
+    const auto standBack = [&] {
         DeleteFileW(finished.c_str());
         if (backupCopied) DeleteFileW(backupCopy.c_str());
         ForgetVersion(version);
+    };
+    if (g_whileSettingsFileHeld) g_whileSettingsFileHeld();
+    held.Close();
+    if (g_beforeSettingsMove) g_beforeSettingsMove();
+    // Let go, the file can change before the move takes its name: what the
+    // name shows then must be what was read.
+    const FileObservation beforeMove = StampOfWideFile(target);
+    const bool unchanged = now.condition == FileCondition::kMissing
+                               ? beforeMove.condition == FileCondition::kMissing
+                               : beforeMove.condition != FileCondition::kMissing && beforeMove.stamp == now.stamp;
+    if (!unchanged) {
+        standBack();
+        result.outcome = WriteOutcome::kEditedMeanwhile;
+        return result;
+    }
+    if (!MoveOnto(finished, target)) {
+        result.error = GetLastError();
+        standBack();
         return result;
     }
     if (backupCopied && !MoveOnto(backupCopy, WithSuffix(target, kBackupSuffix))) {
         DeleteFileW(backupCopy.c_str());
     }
     g_backupReadFor[0] = '\0';
-    g_lastBlocks = DigestBlocks(bytes);
+    RememberIconsAsBytes(bytes);
     result.outcome = WriteOutcome::kWritten;
     // What the file holds now is what was just written: its digest is known,
     // only its stamp is asked.
@@ -447,6 +508,17 @@ WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservati
     result.written.digest = newDigest;
     result.written.holdsIcons = look.holdsIcons;
     return result;
+}
+
+}  // namespace
+
+bool WriteSettingsFile(std::string_view bytes) {
+    return WriteChecked(bytes, nullptr, false, ReplacedVersion::kKeep).outcome == WriteOutcome::kWritten;
+}
+
+WriteResult WriteSettingsFileChecked(std::string_view bytes, const FileObservation& expected,
+                                     bool replaceBackup, ReplacedVersion replaced) {
+    return WriteChecked(bytes, &expected, replaceBackup, replaced);
 }
 
 bool WriteConflictFile(std::string_view bytes) {
@@ -476,7 +548,10 @@ std::wstring SettingsFileWidePath() {
     return g_settings.settingsPath[0] ? WideFullPath(g_settings.settingsPath) : std::wstring();
 }
 
-void RememberIconsAsBytes(std::string_view bytes) { g_lastBlocks = DigestBlocks(bytes); }
+void RememberIconsAsBytes(std::string_view bytes) {
+    g_lastWrittenBytes.assign(bytes.data(), bytes.size());
+    g_lastBlocksFromWritten = true;
+}
 
 FileObservation ObserveFile(const char* path) {
     return ObserveWideFile(path && path[0] ? WideFullPath(path) : std::wstring());

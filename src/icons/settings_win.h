@@ -69,8 +69,9 @@ struct WriteResult {
 enum class ReplacedVersion { kKeep, kKeptAlready, kSame };
 
 // A save that replaces the file only while it still holds what expected
-// describes: checked once the new bytes are flushed beside it, right before the
-// move. replaceBackup: the file being replaced becomes the backup. A file that
+// describes: its bytes are read and the file held against other writers until
+// the new bytes are flushed beside it, and its stamp looked at once more right
+// before the move. replaceBackup: the file being replaced becomes the backup. A file that
 // holds settings and differs from the new bytes is kept in the history first
 // unless replaced says it is kept already; a failure to keep it does not stop
 // the save.
@@ -91,3 +92,7 @@ bool WriteConflictFile(std::string_view bytes);
 // The seam between the flush of the new file and the check before the move;
 // tests change the file there. Null in the plugin.
 extern void (*g_beforeSettingsMove)();
+// The seam while a save holds the file it read, with the new file flushed
+// beside it and the old one kept; tests try to change the file there. Null in
+// the plugin.
+extern void (*g_whileSettingsFileHeld)();

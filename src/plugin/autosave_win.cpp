@@ -168,14 +168,17 @@ void Write(std::string_view bytes, const FileObservation& expected, bool replace
     switch (result.outcome) {
         case WriteOutcome::kWritten:
             NoteWritten(g_sync, result.written);
-            g_ownBytes = DigestOf(bytes);
+            g_ownBytes = result.written.digest;
             g_retryMs = kFirstRetryMs;
             ++g_counts.saves;
             if (replaced == ReplacedVersion::kKeptAlready) DropRedoSteps(SettingsFileWidePath());
             return;
         case WriteOutcome::kEditedMeanwhile:
+            // Looked at, the file may turn out to hold what it held (another
+            // program only had it open): the change is then saved a moment later.
             g_sync.editSeen = true;
             ArmNextLook();
+            RestartAutosave(kSaveWaitMs);
             return;
         case WriteOutcome::kFailed:
             ReportSaveFailure(result.error);
@@ -227,8 +230,22 @@ void Carry(const SyncDecision& decision, const FileObservation& file, std::strin
     }
 }
 
+// What a decision is made on. A save that is due finds the file, most often,
+// with the stamp it had when the plugin last read or wrote it, and takes its
+// bytes for those: the write reads them before it replaces them, and an edit
+// that kept the stamp then comes back as an edit seen, which the next look
+// reads whole.
+FileObservation LookForDecision(SyncEvent event) {
+    if (event == SyncEvent::kSaveDue && !g_sync.editSeen && !g_sync.settling && !g_sync.gone &&
+        g_sync.known.condition == FileCondition::kHoldsSettings) {
+        const FileObservation quick = StampOfFile(g_settings.settingsPath);
+        if (quick.condition == g_sync.known.condition && quick.stamp == g_sync.known.stamp) return g_sync.known;
+    }
+    return ObserveFile(g_settings.settingsPath);
+}
+
 void Decide(SyncEvent event) {
-    const FileObservation file = ObserveFile(g_settings.settingsPath);
+    const FileObservation file = LookForDecision(event);
     // The bytes are formatted once: their digest tells whether anything is
     // pending, and they are what a write writes.
     const std::string_view bytes = SettingsFileBytes();

@@ -360,6 +360,155 @@ TEST_F(SettingsSave, TheBackupHoldsTheBytesOfTheFileEachSaveReplaces) {
     g_createHardLink = &::CreateHardLinkW;
 }
 
+// What other programs try while a save holds the file it read: writers,
+// renames and removals are refused, readers are not. What the save found
+// is what it replaces.
+struct HeldAttempt {
+    const char* name;
+    bool refused;
+};
+std::vector<HeldAttempt> g_heldAttempts;
+std::string g_heldPath;
+
+void TryToChangeTheHeldFile() {
+    const std::string& path = g_heldPath;
+    const std::string other = path + ".other";
+    WriteTextFile(other, "quillet.icon1.cmd: C:\\Tools\\theirs.exe\r\n");
+    const auto opened = [&](DWORD access, DWORD share, DWORD disposition) {
+        HANDLE file = CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        if (access & GENERIC_WRITE) {
+            DWORD written = 0;
+            WriteFile(file, "x", 1, &written, nullptr);
+        }
+        CloseHandle(file);
+        return true;
+    };
+    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    g_heldAttempts = {
+        {"opened for writing", !opened(GENERIC_WRITE, all, OPEN_EXISTING)},
+        {"made anew", !opened(GENERIC_WRITE, all, CREATE_ALWAYS)},
+        {"opened to append", !opened(FILE_APPEND_DATA, all, OPEN_EXISTING)},
+        {"removed", !DeleteFileA(path.c_str())},
+        {"renamed away", !MoveFileExA(path.c_str(), (path + ".moved").c_str(), 0)},
+        {"replaced by a move", !MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)},
+        {"opened for reading", !opened(GENERIC_READ, all, OPEN_EXISTING)},
+    };
+    DeleteFileA(other.c_str());
+    DeleteFileA((path + ".moved").c_str());
+}
+
+TEST_F(SettingsSave, WhileASaveHoldsTheFileOthersCanReadItButNotChangeIt) {
+    const std::string file = SettingsFile();
+    const std::string before = "quillet.icon1.cmd: C:\\Tools\\app.exe\r\nquillet.icon1.caption: before\r\n";
+    WriteSettings(before);
+    ASSERT_EQ(Start(), 0);
+    ASSERT_EQ(g_icons.size(), 1u);
+    Broadcast("@Quillet Cap 0 after");
+    g_heldPath = file;
+    g_whileSettingsFileHeld = TryToChangeTheHeldFile;
+    const bool saved = SaveSettings();
+    g_whileSettingsFileHeld = nullptr;
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(g_heldAttempts.size(), 7u) << "the save never held the file";
+    for (const HeldAttempt& attempt : g_heldAttempts) {
+        SCOPED_TRACE(attempt.name);
+        EXPECT_EQ(attempt.refused, std::string(attempt.name) != "opened for reading");
+    }
+    EXPECT_NE(ReadTextFile(file).find("quillet.icon1.caption: after\r\n"), std::string::npos);
+    EXPECT_EQ(ReadTextFile(file + ".bak"), before);
+    EXPECT_EQ(ReadTextFile(NewestVersionOf(file)), before);
+    EXPECT_FALSE(FileExistsOnDisk(file + ".tmp"));
+    EXPECT_FALSE(FileExistsOnDisk(file + ".bak.tmp"));
+}
+
+// A change between the moment the save lets the file go and its move:
+// nothing is replaced, and nothing the save made is left behind.
+enum class LateChange { kRewrittenLonger, kRewrittenSameSize, kRemoved, kReplacedByAMove };
+LateChange g_lateChange;
+std::string g_latePath;
+
+void ChangeTheFileLate() {
+    const std::string& path = g_latePath;
+    switch (g_lateChange) {
+        case LateChange::kRewrittenLonger:
+            WriteTextFile(path, "quillet.icon1.cmd: C:\\Tools\\theirs-and-longer.exe\r\n");
+            break;
+        case LateChange::kRewrittenSameSize: {
+            std::string bytes = ReadTextFile(path);
+            bytes[bytes.find("before")] = 'B';
+            OverwriteInPlace(path, bytes);
+            break;
+        }
+        case LateChange::kRemoved:
+            DeleteFileA(path.c_str());
+            break;
+        case LateChange::kReplacedByAMove:
+            WriteTextFile(path + ".theirs", "quillet.icon1.cmd: C:\\Tools\\theirs.exe\r\n");
+            MoveFileExA((path + ".theirs").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+            break;
+    }
+}
+
+// The system's clock for file times moves in ticks: waits until a file
+// written now gets a later time than the one given, so that a rewrite of the
+// same size shows in the stamp.
+bool WaitForALaterFileTime(const std::string& path, int budgetMs) {
+    WIN32_FILE_ATTRIBUTE_DATA settings{}, probe{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &settings)) return false;
+    const std::string probePath = path + ".clock";
+    const DWORD start = GetTickCount();
+    bool later = false;
+    while (!later && GetTickCount() - start < static_cast<DWORD>(budgetMs)) {
+        WriteTextFile(probePath, "tick");
+        later = GetFileAttributesExA(probePath.c_str(), GetFileExInfoStandard, &probe) &&
+                CompareFileTime(&probe.ftLastWriteTime, &settings.ftLastWriteTime) > 0;
+        if (!later) Sleep(1);
+    }
+    DeleteFileA(probePath.c_str());
+    return later;
+}
+
+TEST_F(SettingsSave, AChangeAfterTheSaveLetsTheFileGoStopsItsMove) {
+    struct Case {
+        const char* name;
+        LateChange change;
+    } cases[] = {
+        {"rewritten longer", LateChange::kRewrittenLonger},
+        {"rewritten, the same size", LateChange::kRewrittenSameSize},
+        {"removed", LateChange::kRemoved},
+        {"replaced by a move", LateChange::kReplacedByAMove},
+    };
+    const std::string file = SettingsFile();
+    const std::string before = "quillet.icon1.cmd: C:\\Tools\\app.exe\r\nquillet.icon1.caption: before\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(before);
+        WriteTextFile(file + ".bak", "quillet.icon1.cmd: C:\\Tools\\the-old-backup.exe\r\n");
+        ASSERT_EQ(Start(), 0);
+        ASSERT_EQ(g_icons.size(), 1u);
+        Broadcast("@Quillet Cap 0 mine");
+        ASSERT_TRUE(WaitForALaterFileTime(file, 5000));
+        const std::string versionBefore = NewestVersionOf(file);
+        g_lateChange = c.change;
+        g_latePath = file;
+        g_beforeSettingsMove = ChangeTheFileLate;
+        const bool saved = SaveSettings();
+        g_beforeSettingsMove = nullptr;
+        EXPECT_FALSE(saved);
+        const std::string now = ReadTextFile(file);
+        EXPECT_EQ(now.find("mine"), std::string::npos) << now;
+        EXPECT_EQ(FileExistsOnDisk(file), c.change != LateChange::kRemoved);
+        EXPECT_EQ(ReadTextFile(file + ".bak"), "quillet.icon1.cmd: C:\\Tools\\the-old-backup.exe\r\n");
+        EXPECT_EQ(NewestVersionOf(file), versionBefore);
+        EXPECT_FALSE(FileExistsOnDisk(file + ".tmp"));
+        EXPECT_FALSE(FileExistsOnDisk(file + ".bak.tmp"));
+        Stop();
+        DeleteFileA((file + ".bak").c_str());
+    }
+}
+
 // Without a backup, a leftover new file is never taken for the settings.
 TEST_F(SettingsSave, ALeftoverTemporaryFileIsRemovedAndNeverLoaded) {
     const std::string file = SettingsFile();

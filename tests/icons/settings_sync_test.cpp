@@ -20,6 +20,34 @@ TEST(DigestOf, TellsFilesApartThatDifferInOneByteOrInLength) {
     EXPECT_NE(DigestOf(""), DigestOf(std::string(1, '\0')));
 }
 
+// The digest takes the bytes a word at a time in two lanes, and the rest one
+// by one: every change of one byte is told, whatever the length and place
+// (each lane, each place in a word, the bytes after the last words), and so
+// are changes of the top bit in two places, which a word-wise digest could
+// cancel out.
+TEST(DigestOf, TellsEveryOneByteChangeAndTopBitsChangedInTwoPlaces) {
+    const std::string text = "quillet.icon12.caption: Caf\xc3\xa9 \xe9t\xe9 au bord de la mer, 1234567890";
+    for (std::size_t length = 1; length <= 20; ++length) {
+        const std::string file = text.substr(0, length);
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const unsigned char flip : {0x01, 0x20, 0x80, 0xFF}) {
+                std::string changed = file;
+                changed[at] = static_cast<char>(static_cast<unsigned char>(changed[at]) ^ flip);
+                EXPECT_NE(DigestOf(file), DigestOf(changed)) << length << " " << at << " " << int(flip);
+            }
+        }
+    }
+    const std::string file = text.substr(0, 48);
+    for (std::size_t one = 0; one < file.size(); ++one) {
+        for (std::size_t other = one + 1; other < file.size(); ++other) {
+            std::string changed = file;
+            changed[one] = static_cast<char>(changed[one] ^ 0x80);
+            changed[other] = static_cast<char>(changed[other] ^ 0x80);
+            EXPECT_NE(DigestOf(file), DigestOf(changed)) << one << " " << other;
+        }
+    }
+}
+
 TEST(LookAtSettingsBytes, TellsNothingFromSettingsAndSettingsFromIcons) {
     struct Case {
         std::string bytes;

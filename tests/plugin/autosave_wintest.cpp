@@ -11,6 +11,7 @@
 #include "host/host_api.h"
 #include "icons/settings_win.h"
 #include "plugin/autosave_win.h"
+#include "rc_store.h"
 #include "state/plugin_state.h"
 #include "support/plugin_fixture.h"
 #include "window/icon_window_win.h"
@@ -250,6 +251,64 @@ TEST_F(AutosaveTest, AnEditMadeWhileTheSaveWritesIsNeverWrittenOver) {
     EXPECT_STREQ(g_icons[0].caption, "Theirs");
     EXPECT_EQ(OnDisk(), edit);
     EXPECT_TRUE(Has(ReadTextFile(path + ".conflict"), "quillet.icon1.caption: Mine"));
+    Stop();
+}
+
+// An edit that keeps the file's size and time, as a tool that puts the time
+// back does: a save that comes due takes the stamp for the file it knows, and
+// the bytes it reads before replacing them tell the edit; the edit loads and
+// the change is kept beside it.
+void RewriteKeepingTheStamp(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME written{};
+    ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
+    DWORD count = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr));
+    EXPECT_TRUE(SetEndOfFile(file));
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+    CloseHandle(file);
+}
+
+TEST_F(AutosaveTest, AnEditThatKeepsTheStampIsNeverWrittenOver) {
+    StartWith(FileWith({{"Ours", 100, 100}}));
+    const FileObservation before = StampOfFile(path.c_str());
+    const std::string edit = FileWith({{"Edit", 100, 100}});
+    ASSERT_EQ(edit.size(), OnDisk().size());
+    RewriteKeepingTheStamp(path, edit);
+    ASSERT_TRUE(StampOfFile(path.c_str()).stamp == before.stamp) << "the edit did not keep the stamp";
+    RcClearCache();  // the shell's readers tell files apart by the stamp too
+    Command("@Quillet Cap 0 Mine");
+    ASSERT_TRUE(PumpUntil([] { return Loads() >= 1; }, kTimersBudgetMs));
+    EXPECT_EQ(Saves(), 0);
+    EXPECT_STREQ(g_icons[0].caption, "Edit");
+    EXPECT_EQ(OnDisk(), edit);
+    EXPECT_TRUE(Has(ReadTextFile(path + ".conflict"), "quillet.icon1.caption: Mine"));
+    Stop();
+}
+
+// A program that has the file open for writing when a save comes due (a
+// log tool, an editor in the middle of its save) keeps the save from holding
+// it: the change waits, with no failure told, and is saved once it lets go.
+TEST_F(AutosaveTest, AChangeWaitsWhileAnotherProgramWritesTheFileAndIsSavedAfter) {
+    StartWith(FileWith({{"Ours", 100, 100}}));
+    const int checksBefore = SettingsFileCounters().checks;
+    HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    Command("@Quillet Cap 0 Mine");
+    // The save came due, stood back, and the file was looked at again.
+    const bool lookedAgain =
+        PumpUntil([checksBefore] { return SettingsFileCounters().checks > checksBefore; }, kTimersBudgetMs);
+    const int savesWhileHeld = Saves();
+    CloseHandle(writer);
+    ASSERT_TRUE(lookedAgain);
+    EXPECT_EQ(savesWhileHeld, 0);
+    ASSERT_TRUE(PumpUntil([] { return Saves() >= 1; }, kTimersBudgetMs));
+    EXPECT_TRUE(Has(OnDisk(), "quillet.icon1.caption: Mine"));
+    EXPECT_EQ(SettingsFileCounters().failures, 0);
+    EXPECT_EQ(Loads(), 0);
     Stop();
 }
 
