@@ -13,7 +13,10 @@
 #    update of all, the memory;
 #  - idle: what woke the plugin over IDLE_SECONDS at 100 and 1,000 icons, the
 #    process's context switches and CPU beside the minimal program idle with
-#    the same windows.
+#    the same windows; at 1,000, where an icon lies under the pointer, also the
+#    same process idle with the pointer moved off every icon and the minimal
+#    program with its windows asking for leave tracking, with the Wine system
+#    timers among the wakeups of each.
 # Prints "bench NAME VALUE" lines, and "spoiled NAME WHY" for a figure that
 # could not be measured as asked (a run failed, or fewer samples than RUNS).
 # Memory of the empty sides and of the bare windows is taken in the first
@@ -178,36 +181,82 @@ wait_line() {  # wait_line OUT LINE: until the line shows or the run ended
 }
 # The Wine process of a run: the child of the timeout the run started.
 wine_pid() { local child; read -r child _ < /proc/"$run_pid"/task/"$run_pid"/children 2>/dev/null; echo "${child:-$run_pid}"; }
-idle_run() {  # idle_run NAME: the run started; samples its idle figures
-  local name=$1 s0 c0 s1 c1 t0 t1 pid
-  if wait_line "$out" "idle start"; then
-    pid=$(wine_pid)
-    s0=$(switches "$pid"); c0=$(cpu_ticks "$pid"); t0=$(now_us)
-    if wait_line "$out" "idle end"; then
-      s1=$(switches "$pid"); c1=$(cpu_ticks "$pid"); t1=$(now_us)
-    fi
-  fi
-  finish_run
-  if [ "$status" != 0 ] || [ -z "${t1:-}" ]; then
+# idle_spell NAME MARK: the counts between the lines "MARK start" and "MARK
+# end" of the run under way; spell_NAME holds "SWITCHES TICKS SECONDS".
+idle_spell() {
+  local name=$1 mark=$2 s0 c0 s1 c1 t0 t1 pid
+  unset "spell_$name"
+  wait_line "$out" "$mark start" || return
+  pid=$(wine_pid)
+  s0=$(switches "$pid"); c0=$(cpu_ticks "$pid"); t0=$(now_us)
+  wait_line "$out" "$mark end" || return
+  s1=$(switches "$pid"); c1=$(cpu_ticks "$pid"); t1=$(now_us)
+  printf -v "spell_$name" '%s %s %s' $((s1 - s0)) $((c1 - c0)) "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) / 1e6 }')"
+}
+# spell_samples NAME WOKEN: once the run ended, the spell's figures; WOKEN is
+# which "woken" line of the shell follows it (0 for the minimal program's
+# "wakeups N"). Also the Wine system timers among the wakeups (its leave
+# tracking polls with them).
+spell_samples() {
+  local name=$1 nth=$2 var="spell_$1" switches ticks seconds
+  if [ "$status" != 0 ] || [ -z "${!var:-}" ]; then
     failure "$name" "status $status, the idle marks did not both show in $folder"; return
   fi
-  local seconds ticks
-  seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) / 1e6 }')
-  ticks=$(getconf CLK_TCK)
-  sample "${name}_switches_per_s" "$(awk -v d=$((s1 - s0)) -v s="$seconds" 'BEGIN { printf "%.2f", d / s }')"
-  sample "${name}_cpu_ms_per_min" "$(awk -v d=$((c1 - c0)) -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.1f", d * 1000 / t * 60 / s }')"
-  local wakeups
-  # The shell's second "woken" line, or the minimal program's "wakeups N".
-  wakeups=$(tr -d '\r' < "$out" | awk '$1 == "woken" { n++; if (n == 2) { split($2, kv, "="); print kv[2] } } $1 == "wakeups" && NF == 2 { print $2 }' | tail -n1)
-  [ -n "$wakeups" ] && sample "${name}_wakeups_per_s" "$(awk -v w="$wakeups" -v s="$seconds" 'BEGIN { printf "%.3f", w / s }')"
+  read -r switches ticks seconds <<<"${!var}"
+  sample "${name}_switches_per_s" "$(awk -v d="$switches" -v s="$seconds" 'BEGIN { printf "%.2f", d / s }')"
+  sample "${name}_cpu_ms_per_min" "$(awk -v d="$ticks" -v t="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.1f", d * 1000 / t * 60 / s }')"
+  local counts wakeups systimers
+  # The shell's woken line and the wokenby lines after it, or the minimal
+  # program's "wakeups N" and "systimers N".
+  counts=$(tr -d '\r' < "$out" | awk -v nth="$nth" '
+    nth == 0 && $1 == "wakeups" && NF == 2 { w = $2 }
+    nth == 0 && $1 == "systimers" { t = $2 }
+    $1 == "woken" { n++; if (n == nth) { split($2, kv, "="); w = kv[2]; t = 0 } }
+    $1 == "wokenby" && n == nth && nth > 0 && $4 == "message=0x0118" { split($NF, kv, "="); t += kv[2] }
+    END { if (w != "") print w, t + 0 }')
+  [ -n "$counts" ] || return
+  read -r wakeups systimers <<<"$counts"
+  sample "${name}_wakeups_per_s" "$(awk -v w="$wakeups" -v s="$seconds" 'BEGIN { printf "%.3f", w / s }')"
+  sample "${name}_systimers_per_s" "$(awk -v w="$systimers" -v s="$seconds" 'BEGIN { printf "%.3f", w / s }')"
+}
+# A point of the screen off every window of a list, or nothing: the pointer
+# is put there for the spell with no icon under it.
+off_every_window() {
+  tr -d '\r' < "$1" | awk -v x=1275 -v y=795 '
+    { if (x >= $1 && x < $1 + $3 && y >= $2 && y < $2 + $3) hit = 1 } END { if (!hit) print x, y }'
 }
 idle_ms=$((idle_seconds * 1000))
+middle="640 400"  # where the display puts the pointer; the runs after one that moved it need it back
+# The pointer stays where the display put it (the middle of the screen): at
+# 1,000 icons an icon lies under it, at 100 none does. At 1,000 the same
+# process then idles again with the pointer moved off every icon (after the
+# icon it left has been repainted), and the minimal program idles with its
+# windows asking the system to tell them when the pointer leaves: what Wine
+# does while the pointer rests on such a window shows beside the plugin.
 for n in 100 1000; do
   echo "idle at $n icons, ${idle_seconds} s a side..." >&2
-  plugin_run "idle$n" "$run_dir/pics$n.rc" "waitdrawn $n 120000; woken; echo idle start; idle $idle_ms; echo idle end; woken; quit"
-  idle_run "idle_$n"
+  script="waitdrawn $n 120000; woken; echo idle start; idle $idle_ms; echo idle end; woken"
+  off=
+  if [ "$n" = 1000 ]; then
+    off=$(off_every_window "$run_dir/pics$n.list")
+    [ -n "$off" ] && script="$script; lastdrawn; mouse move $off; waitupdate 20000; waitstill 1000 120000; woken; echo idle off start; idle $idle_ms; echo idle off end; woken; mouse move $middle"
+  fi
+  plugin_run "idle$n" "$run_dir/pics$n.rc" "$script; quit"
+  idle_spell "idle_$n" idle
+  [ -n "$off" ] && idle_spell "idle_off_$n" "idle off"
+  finish_run
+  spell_samples "idle_$n" 2
+  [ -n "$off" ] && spell_samples "idle_off_$n" 4
   floor_run "idlefloor$n" "$run_dir/pics$n.list" --idle "$idle_ms"
-  idle_run "idle_floor_$n"
+  idle_spell "idle_floor_$n" idle
+  finish_run
+  spell_samples "idle_floor_$n" 0
+  if [ "$n" = 1000 ]; then
+    floor_run "idletrack$n" "$run_dir/pics$n.list" --track-leave --idle "$idle_ms"
+    idle_spell "idle_floor_tracking_$n" idle
+    finish_run
+    spell_samples "idle_floor_tracking_$n" 0
+  fi
 done
 
 # Medians, and the figures whose samples fell short.
@@ -227,10 +276,14 @@ echo "bench startup_runs $runs"
 echo "bench startup_memory_runs $memory_runs"
 echo "bench idle_seconds $idle_seconds"
 for n in 100 1000; do
-  for side in idle idle_floor; do
-    for what in switches_per_s cpu_ms_per_min wakeups_per_s; do
+  sides="idle idle_floor"
+  [ "$n" = 1000 ] && sides="idle idle_off idle_floor idle_floor_tracking"
+  for side in $sides; do
+    for what in switches_per_s cpu_ms_per_min wakeups_per_s systimers_per_s; do
       f=$samples/${side}_${n}_$what
       if [ -f "$f" ]; then echo "bench ${side}_${n}_$what $(median "$f")"
+      elif [ "$side" = idle_off ] && [ -z "$(off_every_window "$run_dir/pics$n.list")" ]; then
+        echo "spoiled ${side}_${n}_$what no point of the screen is off every icon"
       else echo "spoiled ${side}_${n}_$what the idle run failed"; fi
     done
   done

@@ -188,6 +188,19 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
             "idle_" n[i] "_switches_per_s", "idle_floor_" n[i] "_switches_per_s", 0, "n")
       ratio("  CPU ms per idle minute / minimal program", "startup",
             "idle_" n[i] "_cpu_ms_per_min", "idle_floor_" n[i] "_cpu_ms_per_min", 0, "n")
+      if (n[i] != 1000) continue
+      # The pointer rests on an icon at 1,000: what Wine does for leave tracking.
+      k = "idle_1000_systimers_per_s"
+      say("  of them Wine leave-tracking timers (WM_SYSTIMER)", "startup", k, sprintf("%.3f", v[k]), "(print)", "")
+      k = "idle_off_1000_wakeups_per_s"
+      say("  the same process, pointer off every icon", "startup", k, sprintf("%.3f", v[k]), "0", verdict(v[k] == 0))
+      k = "idle_floor_tracking_1000_wakeups_per_s"
+      say("  minimal program asking TME_LEAVE, pointer on it", "startup", k " idle_floor_tracking_1000_systimers_per_s",
+          sprintf("%.3f (%.3f WM_SYSTIMER)", v[k], v["idle_floor_tracking_1000_systimers_per_s"]), "(print)", "")
+      if (spoiled("startup", "idle_1000_wakeups_per_s idle_1000_systimers_per_s idle_off_1000_wakeups_per_s idle_floor_tracking_1000_wakeups_per_s idle_floor_tracking_1000_systimers_per_s") == "" &&
+          v["idle_1000_wakeups_per_s"] > 0 && v["idle_1000_systimers_per_s"] == v["idle_1000_wakeups_per_s"] &&
+          v["idle_off_1000_wakeups_per_s"] == 0 && v["idle_floor_tracking_1000_wakeups_per_s"] > 0)
+        wine_leave_note = 1
     }
     ratio("kept repaint, PNG / one ready layered update", "paint_bench", "paint_ms_png", "paint_ms_floor", 1.2, "ms")
     ratio("kept repaint, ICO / one ready layered update", "paint_bench", "paint_ms_ico", "paint_ms_floor", 1.2, "ms")
@@ -227,6 +240,12 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
     }
     value("memory growth, 10,000 hover cycles", "hover_bench", "hover_growth_kb", "kb", 0, "0 KB")
     value("memory growth, soak of 10,000 broadcasts", "soak", "soak_growth_kb", "kb", 2047, "under 2048 KB")
+    if (wine_leave_note) {
+      printf "\nThe idle row at 1,000 icons is MISSED by Wine: the pointer rests on an icon there, and every\n"
+      printf "wakeup is Wine polling the leave tracking (TrackMouseEvent) the icon asked for its highlight;\n"
+      printf "the same icons with the pointer off them have none, and a minimal window that asks for leave\n"
+      printf "tracking with the pointer on it is woken as often. Windows tells a leave without polling.\n"
+    }
     printf "\n%d runs a compared figure (QUILLET_BENCH_RUNS), drag rows in %d rounds; idle runs %d s each\n", runs, runs, idle
     printf "(QUILLET_BENCH_IDLE_S; the issue asks 60 s, shortened to keep the table within 15 minutes);\n"
     printf "tools in %s lanes side by side; the whole table took %d min %02d s.\n", lanes ? lanes : "(kept)", took / 60, took % 60

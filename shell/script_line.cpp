@@ -75,6 +75,7 @@ constexpr WaitVerb kWaitVerbs[] = {
     {"waitpaints", ScriptVerb::kWaitPaints, "N "},
     {"waitdrawn", ScriptVerb::kWaitDrawn, "N "},
     {"waitstill", ScriptVerb::kWaitStill, "N "},
+    {"waitupdate", ScriptVerb::kWaitUpdate, ""},
     {"waitpixel", ScriptVerb::kWaitPixel, "X Y [!]RRGGBB [TOL] "},
 };
 
@@ -125,6 +126,7 @@ ScriptCommand ParseConditionWait(ScriptVerb verb, const std::string& name,
     switch (verb) {
         case ScriptVerb::kWaitMenu:
         case ScriptVerb::kWaitNoMenu:
+        case ScriptVerb::kWaitUpdate:
             return arguments.empty() ? command : bad;
         case ScriptVerb::kWaitWindow:
         case ScriptVerb::kWaitNoWindow:

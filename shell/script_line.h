@@ -32,6 +32,9 @@
 //                         a layered update with a picture
 //   waitstill N MS        ... until the plugin has made a layered update and
 //                         none for the last N milliseconds
+//   waitupdate MS         ... until the plugin has made a layered update with
+//                         a picture since the last "lastdrawn" line (or the
+//                         start)
 //   waitpixel X Y [!]RRGGBB [TOL] MS ... until the screen's pixel at X Y is
 //                         (or, with "!", is not) that colour, within TOL
 //                         (default 8) per channel
@@ -100,6 +103,7 @@ enum class ScriptVerb {
     kWaitPaints,
     kWaitDrawn,
     kWaitStill,
+    kWaitUpdate,
     kWaitPixel,
     kKey,
     kType,

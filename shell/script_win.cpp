@@ -81,6 +81,7 @@ struct ScriptRun {
     std::map<std::string, FileLook> stamps;  // by the file's name as the script gives it
     std::vector<unsigned> heldKeys;          // sent down by "key down", not yet up
     bool idling = false;                     // the timer ticks once, at the end of "idle"
+    unsigned long updatesAtLastDrawn = 0;    // the layered updates told by the last "lastdrawn"
 };
 
 ScriptRun g_run;
@@ -303,6 +304,7 @@ void WriteClockLine() { WriteOutputLine("clock " + std::to_string(WallClockMicro
 // "lastdrawn clock=MICROSECONDS updates=N"
 void WriteLastDrawnLine() {
     const LayeredUpdates updates = LayeredUpdatesSoFar();
+    g_run.updatesAtLastDrawn = updates.count;
     WriteOutputLine("lastdrawn clock=" + std::to_string(updates.lastMicroseconds) +
                     " updates=" + std::to_string(updates.count));
 }
@@ -579,6 +581,8 @@ bool ConditionHolds(const ScriptCommand& command) {
             const std::vector<HWND> windows = ListedWindows();
             return std::count_if(windows.begin(), windows.end(), WindowWasDrawn) >= command.numbers[0];
         }
+        case ScriptVerb::kWaitUpdate:
+            return LayeredUpdatesSoFar().count > g_run.updatesAtLastDrawn;
         case ScriptVerb::kWaitStill: {
             const LayeredUpdates updates = LayeredUpdatesSoFar();
             return updates.count > 0 &&
@@ -627,6 +631,8 @@ std::string WhatDidNotHappen(const ScriptCommand& command) {
         }
         case ScriptVerb::kWaitStill:
             return "the layered updates never held still for " + std::to_string(command.numbers[0]) + " ms";
+        case ScriptVerb::kWaitUpdate:
+            return "no layered update came";
         case ScriptVerb::kWaitPixel:
             return "pixel " + std::to_string(command.numbers[0]) + " " +
                    std::to_string(command.numbers[1]) + (command.notColour ? " stayed " : " never ") +
@@ -758,6 +764,9 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
         case ScriptVerb::kWaitDrawn:
         case ScriptVerb::kWaitStill:
         case ScriptVerb::kWaitPixel:
+            StartWait(command, lineNumber, static_cast<DWORD>(command.budgetMs));
+            return 0;
+        case ScriptVerb::kWaitUpdate:
             StartWait(command, lineNumber, static_cast<DWORD>(command.budgetMs));
             return 0;
         case ScriptVerb::kStamp:

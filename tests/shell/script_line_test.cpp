@@ -112,6 +112,7 @@ TEST(ParseScriptLine, ReadsConditionWaitsWithTheirBudgetLast) {
         {"waitdrawn 1000 60000", ScriptVerb::kWaitDrawn, "", {1000}, 60000},
         {"waitdrawn 0 1", ScriptVerb::kWaitDrawn, "", {0}, 1},
         {"waitstill 1000 120000", ScriptVerb::kWaitStill, "", {1000}, 120000},
+        {"waitupdate 20000", ScriptVerb::kWaitUpdate, "", {}, 20000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -153,6 +154,7 @@ TEST(ParseScriptLine, RejectsMalformedLinesWithAReason) {
         "names all",      "waitname 1 10",  "waitname 0 a 10", "waitname x a 10", "waitname 1 a",
         "waitdrawn 10",   "waitdrawn -1 10", "waitdrawn x 10", "clock now",
         "waitstill 10",   "waitstill -1 10", "waitstill x 10",
+        "waitupdate",     "waitupdate -1",   "waitupdate 1 10", "waitupdate x",
         "gaps 1",         "woken all",    "lastdrawn 2",    "idle",           "idle -1",
         "idle soon",      "idle 1 2",
     };

@@ -6,8 +6,12 @@
 //   clock MICROSECONDS     the wall clock once the last window is drawn
 //   memory pagefile=BYTES  the process's memory then
 // then, with --idle MS, "idle start", the messages its thread took while it
-// waited MS milliseconds ("wakeups N"), and "idle end".
-//   startup_floor.exe LIST BORDER [--blank] [--idle MS]
+// waited MS milliseconds ("wakeups N"), how many of them were Wine's system
+// timers ("systimers N", WM_SYSTIMER), and "idle end". With --track-leave each
+// window asks to be told when the pointer leaves it (TrackMouseEvent,
+// TME_LEAVE) at every move of the pointer over it, as an icon does for its
+// highlight.
+//   startup_floor.exe LIST BORDER [--blank] [--track-leave] [--idle MS]
 #include <windows.h>
 
 #include <gdiplus.h>
@@ -31,6 +35,18 @@ using namespace Gdiplus::DllExports;
 namespace {
 
 constexpr char kClass[] = "QuilletStartupFloor";
+constexpr UINT kSystemTimer = 0x0118;  // WM_SYSTIMER, Wine's timers of its own
+
+bool g_trackLeave = false;
+
+LRESULT CALLBACK FloorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_trackLeave && (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE)) {
+        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE | (message == WM_NCMOUSEMOVE ? TME_NONCLIENT : 0u),
+                                 window, HOVER_DEFAULT};
+        TrackMouseEvent(&track);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
 
 struct Placed {
     int x = 0, y = 0, edge = 0;
@@ -81,9 +97,11 @@ bool Present(HWND window, GpBitmap* canvas, int x, int y, int edge) {
                                &blend, ULW_ALPHA) != FALSE;
 }
 
-// Takes every message that comes for `milliseconds`; gives how many came.
-unsigned long IdleFor(DWORD milliseconds) {
+// Takes every message that comes for `milliseconds`; gives how many came,
+// and how many of them were system timers.
+unsigned long IdleFor(DWORD milliseconds, unsigned long& systemTimers) {
     unsigned long taken = 0;
+    systemTimers = 0;
     const DWORD end = GetTickCount() + milliseconds;
     for (;;) {
         const LONG left = static_cast<LONG>(end - GetTickCount());
@@ -94,6 +112,7 @@ unsigned long IdleFor(DWORD milliseconds) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             ++taken;
+            if (message.message == kSystemTimer) ++systemTimers;
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
@@ -105,7 +124,7 @@ unsigned long IdleFor(DWORD milliseconds) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: startup_floor.exe LIST BORDER [--blank] [--idle MS]\n");
+        std::fprintf(stderr, "usage: startup_floor.exe LIST BORDER [--blank] [--track-leave] [--idle MS]\n");
         return 2;
     }
     const std::vector<Placed> placed = ReadList(argv[1]);
@@ -114,6 +133,7 @@ int main(int argc, char** argv) {
     int idleMs = -1;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--blank") == 0) blank = true;
+        if (std::strcmp(argv[i], "--track-leave") == 0) g_trackLeave = true;
         if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc) idleMs = std::atoi(argv[++i]);
     }
 
@@ -123,7 +143,7 @@ int main(int argc, char** argv) {
     int drawn = 0;
     {
         WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpfnWndProc = FloorWindowProc;
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.lpszClassName = kClass;
         RegisterClassA(&windowClass);
@@ -162,8 +182,9 @@ int main(int argc, char** argv) {
         if (idleMs >= 0) {
             std::printf("idle start\n");
             std::fflush(stdout);
-            const unsigned long wakeups = IdleFor(static_cast<DWORD>(idleMs));
-            std::printf("wakeups %lu\nidle end\n", wakeups);
+            unsigned long systemTimers = 0;
+            const unsigned long wakeups = IdleFor(static_cast<DWORD>(idleMs), systemTimers);
+            std::printf("wakeups %lu\nsystimers %lu\nidle end\n", wakeups, systemTimers);
             std::fflush(stdout);
         }
         for (HWND window : windows) DestroyWindow(window);
