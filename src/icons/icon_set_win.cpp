@@ -13,6 +13,7 @@
 #include "icons/icon_paths.h"
 #include "icons/placement_win.h"
 #include "icons/settings_read.h"
+#include "state/icon_name.h"
 #include "state/plugin_state.h"
 
 namespace {
@@ -117,19 +118,34 @@ struct CreatingIconWindow {
     const bool outer;
 };
 
-HWND CreateBareIconWindow(const IconEntry& filled) {
+// The extended style a window on the desktop keeps from its creation on; a
+// docked one is restyled once the slit has taken it.
+DWORD CreationExtendedStyle(const IconEntry& entry, bool docked) {
+    if (docked) return kLayeredToolWindow;
+    const LONG base = g_plugin.layeredSupported && DrawnAsDocked(entry)
+                          ? static_cast<LONG>(WS_EX_TOOLWINDOW)
+                          : static_cast<LONG>(kLayeredToolWindow);
+    const DWORD style = static_cast<DWORD>(WithDropAcceptance(entry, base));
+    return entry.alwaysOnTop ? style | WS_EX_TOPMOST : style;
+}
+
+HWND CreateBareIconWindow(const IconEntry& filled, bool docked) {
     const CreatingIconWindow creating;
     const int edge = IconWindowEdge(filled.size, g_style);
     const ShownPlace place = ShownPlaceOf(filled);
-    return CreateWindowExA(kLayeredToolWindow, kIconClassName, nullptr,
+    // Kept off the shell's stack: a caption may be 4 KB.
+    static char name[kLongTextBytes];
+    IconWindowName(filled, name);
+    return CreateWindowExA(CreationExtendedStyle(filled, docked), kIconClassName, name,
                            WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, place.x, place.y, edge,
                            edge, nullptr, nullptr, g_plugin.instance, nullptr);
 }
 
 }  // namespace
 
-bool CreateIconWindow(const IconEntry& filled) {
-    HWND window = CreateBareIconWindow(filled);
+bool CreateIconWindow(const IconEntry& filled, PresentNewIcon present) {
+    const bool docked = IsDocked(filled);
+    HWND window = CreateBareIconWindow(filled, docked);
     if (!window) return false;
 
     IconEntry entry = filled;
@@ -139,20 +155,24 @@ bool CreateIconWindow(const IconEntry& filled) {
     RememberIndex(window, g_icons.size() - 1);
 
     MakeSticky(window);
-    if (entry.alwaysOnTop) {
-        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
-    }
-    if (IsDocked(entry)) {
+    if (docked) {
+        if (entry.alwaysOnTop) {
+            SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+        }
         SendMessageA(g_plugin.slitWindow, SLIT_ADD, 0, reinterpret_cast<LPARAM>(window));
+        // The slit may have handled SLIT_ADD by sending messages that changed
+        // the set, so the style is applied from the entry as it was appended.
+        if (g_plugin.layeredSupported) ApplyIconWindowStyle(entry);
+        UpdateDropAcceptance(entry);
+        ShowIconName(entry);
     }
-    // The slit may have handled SLIT_ADD by sending messages that changed the
-    // set, so the style is applied from the entry as it was appended.
-    if (g_plugin.layeredSupported) ApplyIconWindowStyle(entry);
-    UpdateDropAcceptance(entry);
-    ShowIconName(entry);
     // A new icon never takes the focus from what the user is typing into.
     ShowWindow(window, SW_SHOWNOACTIVATE);
-    InvalidateRect(window, nullptr, TRUE);
+    if (present && present(entry)) {
+        ValidateRect(window, nullptr);
+    } else {
+        InvalidateRect(window, nullptr, TRUE);
+    }
     return true;
 }
 
@@ -179,6 +199,10 @@ bool AddIconForPath(const char* path, int x, int y) {
     const ScreenRect screen = SystemScreenRect();
     entry.x = ClampToScreenEdge(x, screen.right);
     entry.y = ClampToScreenEdge(y, screen.bottom);
+    // Drawn at its first paint, after the drop's handling: its first layered
+    // update maps it under the pointer, and Wine then sets the keys to what
+    // the X server holds, which knows nothing of keys sent as input, so a
+    // held Enter read for the next drop would be up.
     return CreateIconWindow(entry);
 }
 

@@ -9,9 +9,16 @@
 constexpr UINT_PTR kMediaPollTimer = 12123;
 constexpr UINT kMediaPollPeriodMs = 1000;
 
+// Gives a new icon's window its first layered update at once; false when it
+// leaves the window to draw itself at its first paint.
+using PresentNewIcon = bool (*)(const IconEntry& entry);
+
 // Creates the window for a filled entry and appends a copy of it to the set.
+// A window on the desktop is made with its whole extended style and its name.
+// It is shown without taking the focus and drawn by `present` when given
+// (validated then, so that no paint follows), else at its first paint.
 // Returns false, with the set unchanged, when no window could be made.
-bool CreateIconWindow(const IconEntry& entry);
+bool CreateIconWindow(const IconEntry& entry, PresentNewIcon present = nullptr);
 
 // Makes a new icon for a dropped file at (x, y), with the look of the last icon.
 // A path too long for the command field makes no icon.

@@ -339,7 +339,7 @@ SettingsBlocks LastBlocks() {
 
 // Reads the icon of this number (from 1) into g_readEntry.
 bool ReadIconNumber(int number, bool forced) {
-    const ScreenRect screen = SystemScreenRect();
+    const ScreenRect screen = g_screenRect();
     const IconReadRequest request{SettingsReadPath(), number, forced, g_plugin.layeredSupported,
                                   &g_style, screen.right, screen.bottom};
     return ReadIconEntry(kShellReaders, request, g_readEntry);
@@ -350,18 +350,47 @@ bool ReadIconNumber(int number, bool forced) {
 void (*g_beforeSettingsMove)() = nullptr;
 void (*g_whileSettingsFileHeld)() = nullptr;
 
-LoadedFile LoadSettings() {
+PresentNewIcon g_presentLoadedIcon = nullptr;
+
+namespace {
+
+bool g_iconsLeftToLoad = false;
+
+// Reads and makes icons after those there are until the file has no more
+// (false) or stopBefore stops before the one read (true).
+bool ReadIconsUntil(StopBeforeIcon stopBefore) {
+    g_iconsLeftToLoad = false;
+    while (ReadIconNumber(static_cast<int>(g_icons.size()) + 1, false)) {
+        if (stopBefore && stopBefore(g_readEntry)) {
+            g_iconsLeftToLoad = true;
+            return true;
+        }
+        if (!CreateIconWindow(g_readEntry, g_presentLoadedIcon)) break;
+    }
+    return false;
+}
+
+}  // namespace
+
+LoadedFile LoadSettings(StopBeforeIcon stopBefore) {
     LoadedFile loaded;
     SetLastBlocks(SettingsBlocks{});
+    g_iconsLeftToLoad = false;
     if (!LocateAndReadGlobals(loaded)) return loaded;
     SetLastBlocks(BlocksOfReadFile());
-    while (ReadIcon(false)) {
-    }
+    ReadIconsUntil(stopBefore);
     return loaded;
 }
 
+bool LoadMoreIcons(StopBeforeIcon stopBefore) {
+    return g_iconsLeftToLoad && ReadIconsUntil(stopBefore);
+}
+
+bool IconsLeftToLoad() { return g_iconsLeftToLoad; }
+
 LoadedFile ReloadSettings(bool iconsAsLastRead) {
     LoadedFile loaded;
+    g_iconsLeftToLoad = false;
     const SettingsBlocks last = LastBlocks();
     SetLastBlocks(SettingsBlocks{});
     if (!LocateAndReadGlobals(loaded)) {
@@ -392,7 +421,7 @@ LoadedFile ReloadSettings(bool iconsAsLastRead) {
             // so that the new ones are made in the file's order.
             while (g_icons.size() > kept) DeleteIcon(static_cast<unsigned>(g_icons.size() - 1));
         }
-        if (!CreateIconWindow(g_readEntry)) break;
+        if (!CreateIconWindow(g_readEntry, g_presentLoadedIcon)) break;
         ++kept;
     }
     while (g_icons.size() > kept) DeleteIcon(static_cast<unsigned>(g_icons.size() - 1));
@@ -401,7 +430,7 @@ LoadedFile ReloadSettings(bool iconsAsLastRead) {
 
 bool ReadIcon(bool forced) {
     if (!ReadIconNumber(static_cast<int>(g_icons.size()) + 1, forced)) return false;
-    return CreateIconWindow(g_readEntry);
+    return CreateIconWindow(g_readEntry, g_presentLoadedIcon);
 }
 
 // The new file is written whole and flushed beside the old one before it

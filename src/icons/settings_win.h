@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "icons/icon_set_win.h"
 #include "icons/settings_sync.h"
 
 // What LoadSettings read: the settings file as it found it, and whether the
@@ -16,10 +17,23 @@ struct LoadedFile {
     LoadSource source;
 };
 
+// Stops a load before the icon read next when it gives true.
+using StopBeforeIcon = bool (*)(const IconEntry& next);
+
 // Locates the file and loads it. When the file is missing, holds nothing or
 // cannot be read while its backup holds icons, the backup is read; what a
-// cut-short save left beside the file is removed.
-LoadedFile LoadSettings();
+// cut-short save left beside the file is removed. A load that stopBefore
+// stops leaves the icons after it to LoadMoreIcons.
+LoadedFile LoadSettings(StopBeforeIcon stopBefore = nullptr);
+// Reads and makes the icons a stopped load left, until stopBefore (when
+// given) stops it again; true while icons are left.
+bool LoadMoreIcons(StopBeforeIcon stopBefore = nullptr);
+// Whether the last load was stopped with icons left to read.
+bool IconsLeftToLoad();
+
+// The icons that loads make are drawn at once by this when it is set, else
+// at their first paint (see CreateIconWindow).
+extern PresentNewIcon g_presentLoadedIcon;
 // Reads the file again into the icons there are: the windows of icons whose
 // settings did not change stay as they are, changed ones are updated in place
 // (or made anew when their window cannot take the change), added ones made and

@@ -12,6 +12,7 @@
 #include "plugin/command.h"
 #include "plugin/desktop_drop_win.h"
 #include "plugin/relayout_win.h"
+#include "plugin/start_slices_win.h"
 #include "plugin/verbs_win.h"
 #include "state/plugin_state.h"
 #include "window/icon_window_win.h"
@@ -44,6 +45,9 @@ void RefreshDrivesOfVolume(WPARAM event, LPARAM data) {
 }  // namespace
 
 LRESULT CALLBACK ControllerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && HandleMakeIconsTimer(wParam)) return 0;
+    // Whatever comes meanwhile finds the whole set.
+    FinishStart();
     switch (message) {
         case HOST_RECONFIGURE:
             RelayoutIcons();

@@ -15,6 +15,7 @@
 #include "plugin/autosave_win.h"
 #include "plugin/controller_win.h"
 #include "plugin/plugin_info.h"
+#include "plugin/start_slices_win.h"
 #include "state/plugin_state.h"
 #include "window/caption_win.h"
 #include "window/icon_window_win.h"
@@ -55,6 +56,8 @@ void ResetPluginRecords() {
     ReleaseCaptionFonts();
     ReleaseWindowSurfaces();
     ForgetIconMenu();
+    ForgetStart();
+    g_presentLoadedIcon = nullptr;
     g_startCompleted = false;
 }
 
@@ -92,7 +95,8 @@ int StartPlugin(HINSTANCE instance) {
         user32 && GetProcAddress(user32, "SetLayeredWindowAttributes") != nullptr;
 
     ReadStyle();
-    StartSettingsWatch(LoadSettings());
+    g_presentLoadedIcon = PresentNewIconAtOnce;
+    LoadAtStart();
     g_startCompleted = true;
     return 0;
 }
@@ -102,8 +106,15 @@ int StartPlugin(HINSTANCE instance) {
 // the others to run: as much as can be torn down is. The settings are written
 // first, while every icon still exists, and only after a complete start.
 void StopPlugin() {
-    if (g_startCompleted) RunGuarded([] { SaveAtUnload(); });
+    // The save writes every icon of the file, so those a start in slices has
+    // left are made first.
+    if (g_startCompleted) RunGuarded([] {
+            FinishStart();
+            SaveAtUnload();
+        });
+    ForgetStart();
     g_startCompleted = false;
+    g_presentLoadedIcon = nullptr;
     // The threads of the watch and of the drive checks post to the plugin's
     // windows: they end first.
     StopSettingsWatch();
