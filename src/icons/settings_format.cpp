@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -40,10 +39,11 @@ public:
 
     // A CR or LF would end the line inside the value: each becomes a blank.
     void Text(const char* text, std::size_t length) {
-        for (std::size_t i = 0; i < length; ++i) {
-            const char c = text[i];
-            *cursor_++ = (c == '\r' || c == '\n') ? ' ' : c;
+        std::memcpy(cursor_, text, length);
+        for (char* c = cursor_; c < cursor_ + length; ++c) {
+            if (*c == '\r' || *c == '\n') *c = ' ';
         }
+        cursor_ += length;
         EndLine();
     }
     void Word(const char* word) { Text(word, std::strlen(word)); }
@@ -63,7 +63,8 @@ public:
 
 private:
     void Put(const char* text, std::size_t length) {
-        for (std::size_t i = 0; i < length; ++i) *cursor_++ = text[i];
+        std::memcpy(cursor_, text, length);
+        cursor_ += length;
     }
     void EndLine() {
         *cursor_++ = '\r';
@@ -108,10 +109,23 @@ void WriteIconBlock(LineWriter& write, const IconEntry& icon, std::size_t number
     }
     write.Open(room);
 
-    char prefix[32];
-    const int prefixLength = std::snprintf(prefix, sizeof prefix, "quillet.icon%u.",
-                                           static_cast<unsigned>(number));
-    write.SetPrefix(prefix, static_cast<std::size_t>(prefixLength));
+    // "quillet.icon<number>.", the digits written from the back.
+    constexpr char kIconPrefix[] = "quillet.icon";
+    constexpr std::size_t kIconPrefixLength = sizeof kIconPrefix - 1;
+    char digits[10];  // the most a 32-bit number takes
+    char* const digitsEnd = digits + sizeof digits;
+    char* first = digitsEnd;
+    unsigned value = static_cast<unsigned>(number);
+    do {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    const std::size_t digitCount = static_cast<std::size_t>(digitsEnd - first);
+    char prefix[kIconPrefixLength + sizeof digits + 1];
+    std::memcpy(prefix, kIconPrefix, kIconPrefixLength);
+    std::memcpy(prefix + kIconPrefixLength, first, digitCount);
+    prefix[kIconPrefixLength + digitCount] = '.';
+    write.SetPrefix(prefix, kIconPrefixLength + digitCount + 1);
 
     for (std::size_t i = 0; i < kIconKeyCount; ++i) {
         const IconKey& key = kIconKeys[i];

@@ -17,6 +17,19 @@ using FindHandle = Owned<HANDLE, CloseFind, InvalidHandleIsEmpty>;
 
 HistoryPosition g_position = kPositionAfterHistory;
 
+// The versions the last keep left in the folder, and the folder's last write
+// time right after it: while the folder still shows that time, no name was
+// added or removed there since, and the next keep needs no listing.
+struct KnownVersions {
+    bool valid = false;
+    std::wstring folder;
+    FILETIME written{};
+    std::vector<HistoryVersion> versions;
+};
+KnownVersions g_known;
+
+void ForgetKnownVersions() { g_known.valid = false; }
+
 struct HistoryPlace {
     std::wstring folder;    // "<dir>\quillet-history"
     std::string baseName;   // the settings file's name, which every version's name starts with
@@ -115,15 +128,54 @@ NewVersion PlaceNewVersion(const HistoryPlace& place) {
 }
 
 void RemoveVersions(const HistoryPlace& place, const std::vector<VersionTime>& times) {
+    if (!times.empty()) ForgetKnownVersions();
     for (VersionTime time : times) {
         DeleteFileW(PathIn(place.folder, VersionFileName(place.baseName, time)).c_str());
     }
 }
 
-// Lets the oldest go past the limits, the new version of this size included.
+// Lets the oldest go past the limits, the new version of this size included;
+// listed is left holding the versions that stay.
 void Prune(const HistoryPlace& place, NewVersion& kept, uint64_t bytes) {
     kept.listed.push_back(HistoryVersion{kept.time, bytes, true, false, BytesDigest{0, 0}});
-    RemoveVersions(place, VersionsToPrune(kept.listed, kHistoryLimits));
+    const std::vector<VersionTime> pruned = VersionsToPrune(kept.listed, kHistoryLimits);
+    RemoveVersions(place, pruned);
+    kept.listed.erase(std::remove_if(kept.listed.begin(), kept.listed.end(),
+                                     [&](const HistoryVersion& version) {
+                                         return std::find(pruned.begin(), pruned.end(), version.time) !=
+                                                pruned.end();
+                                     }),
+                      kept.listed.end());
+}
+
+bool FolderWriteTime(const std::wstring& folder, FILETIME& written) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(folder.c_str(), GetFileExInfoStandard, &data) ||
+        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    written = data.ftLastWriteTime;
+    return true;
+}
+
+void RememberVersions(const HistoryPlace& place, const std::vector<HistoryVersion>& versions) {
+    g_known.valid = FolderWriteTime(place.folder, g_known.written);
+    g_known.folder = place.folder;
+    g_known.versions = versions;
+}
+
+// The new version's place from what the last keep left, when the folder shows
+// no change since; false when it has to be listed.
+bool PlaceFromKnownVersions(const HistoryPlace& place, NewVersion& version) {
+    FILETIME written;
+    if (!g_known.valid || g_known.folder != place.folder || !FolderWriteTime(place.folder, written) ||
+        CompareFileTime(&written, &g_known.written) != 0)
+        return false;
+    version.listed = g_known.versions;
+    VersionTime newest = 0;
+    for (const HistoryVersion& listed : version.listed) newest = std::max(newest, listed.time);
+    version.time = NextVersionTime(Now(), !version.listed.empty(), newest);
+    version.path = PathIn(place.folder, VersionFileName(place.baseName, version.time));
+    return true;
 }
 
 uint64_t SizeOf(const std::wstring& path) {
@@ -162,13 +214,23 @@ bool UsablePlace(const std::wstring& settingsFile, HistoryPlace& place) {
 std::wstring KeepFileAsVersion(const std::wstring& settingsFile) {
     HistoryPlace place;
     if (settingsFile.empty() || !PlaceOf(settingsFile, place)) return {};
-    NewVersion version = PlaceNewVersion(place);
-    if (version.path.empty() || !LinkOrCopyFile(settingsFile.c_str(), version.path.c_str())) return {};
+    NewVersion version{{}, 0, {}};
+    // From what the last keep left, only a link to a name that is free: a
+    // name that is taken after all means the folder changed unseen, and it is
+    // listed.
+    const bool placedFromKnown = PlaceFromKnownVersions(place, version);
+    ForgetKnownVersions();
+    if (!placedFromKnown || !g_createHardLink(version.path.c_str(), settingsFile.c_str(), nullptr)) {
+        version = PlaceNewVersion(place);
+        if (version.path.empty() || !LinkOrCopyFile(settingsFile.c_str(), version.path.c_str())) return {};
+    }
     Prune(place, version, SizeOf(version.path));
+    RememberVersions(place, version.listed);
     return version.path;
 }
 
 bool KeepBytesAsVersion(const std::wstring& settingsFile, std::string_view bytes) {
+    ForgetKnownVersions();
     HistoryPlace place;
     if (settingsFile.empty() || !PlaceOf(settingsFile, place)) return false;
     NewVersion version = PlaceNewVersion(place);
@@ -196,7 +258,9 @@ bool KeepBytesAsVersion(const std::wstring& settingsFile, std::string_view bytes
 }
 
 void ForgetVersion(const std::wstring& versionPath) {
-    if (!versionPath.empty()) DeleteFileW(versionPath.c_str());
+    if (versionPath.empty()) return;
+    ForgetKnownVersions();
+    DeleteFileW(versionPath.c_str());
 }
 
 bool HistoryUsable(const std::wstring& settingsFile) {

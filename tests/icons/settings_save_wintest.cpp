@@ -3,6 +3,7 @@
 // and settings paths up to the longest the path field holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -506,6 +507,60 @@ TEST_F(SettingsSave, AChangeAfterTheSaveLetsTheFileGoStopsItsMove) {
         EXPECT_FALSE(FileExistsOnDisk(file + ".bak.tmp"));
         Stop();
         DeleteFileA((file + ".bak").c_str());
+    }
+}
+
+std::vector<std::string> VersionsOf(const std::string& file) {
+    const std::string folder = file.substr(0, file.find_last_of('\\') + 1) + "quillet-history\\";
+    const std::string base = file.substr(file.find_last_of('\\') + 1) + ".";
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    const Owned<HANDLE, CloseFind, InvalidHandleIsEmpty> find(
+        FindFirstFileA((folder + base + "*").c_str(), &found));
+    while (find) {
+        names.push_back(folder + found.cFileName);
+        if (!FindNextFileA(find.Get(), &found)) break;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A save keeps its version without listing the folder while the folder shows
+// no change since the save before; a version put there or removed by hand
+// meanwhile is taken into account all the same.
+TEST_F(SettingsSave, VersionsAddedOrRemovedByHandCountAtTheNextSave) {
+    const std::string file = SettingsFile();
+    const std::string history = file.substr(0, file.find_last_of('\\') + 1) + "quillet-history";
+    WriteSettings("quillet.icon1.cmd: C:\\Tools\\app.exe\r\nquillet.icon1.caption: start\r\n");
+    ASSERT_EQ(Start(), 0);
+    for (int save = 0; save <= 20; ++save) {
+        Broadcast("@Quillet Cap 0 save" + std::to_string(save));
+        ASSERT_TRUE(SaveSettings());
+    }
+    std::vector<std::string> versions = VersionsOf(file);
+    ASSERT_EQ(versions.size(), 20u);
+    {
+        SCOPED_TRACE("the ten newest removed");
+        ASSERT_TRUE(WaitForALaterFileTime(history, 5000));
+        for (std::size_t i = 10; i < versions.size(); ++i) ASSERT_TRUE(DeleteFileA(versions[i].c_str()));
+        Broadcast("@Quillet Cap 0 after the removal");
+        ASSERT_TRUE(SaveSettings());
+        const std::vector<std::string> now = VersionsOf(file);
+        ASSERT_EQ(now.size(), 11u);
+        EXPECT_TRUE(std::equal(versions.begin(), versions.begin() + 10, now.begin()));
+    }
+    {
+        SCOPED_TRACE("a version of a later time put there");
+        const std::string replaced = ReadTextFile(file);
+        ASSERT_TRUE(WaitForALaterFileTime(history, 5000));
+        const std::string later = history + "\\quillet.rc.20991231-235959-999";
+        WriteTextFile(later, "quillet.icon1.cmd: C:\\Tools\\later.exe\r\n");
+        Broadcast("@Quillet Cap 0 after the later one");
+        ASSERT_TRUE(SaveSettings());
+        const std::string newest = NewestVersionOf(file);
+        EXPECT_GT(newest, later);
+        EXPECT_EQ(ReadTextFile(newest), replaced);
+        EXPECT_EQ(ReadTextFile(later), "quillet.icon1.cmd: C:\\Tools\\later.exe\r\n");
     }
 }
 
