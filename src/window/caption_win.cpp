@@ -117,8 +117,13 @@ std::size_t CaptionFontsMade() { return g_captionFontsMade; }
 
 bool ShowsCaption(const IconEntry& entry) { return entry.captionDisplay > 0 && entry.size >= 24; }
 
+bool CaptionDrawsNothing(const IconEntry& entry) {
+    return !ShowsCaption(entry) ||
+           (entry.caption.c_str()[0] == '\0' && entry.rectDisp != 1 && entry.captionAngle == 0);
+}
+
 std::string CaptionLookKey(const IconEntry& entry, int clientWidth, int clientHeight) {
-    if (!ShowsCaption(entry)) return std::string();
+    if (CaptionDrawsNothing(entry)) return std::string();
     const StyleColorReader styleColor = ReadStyleColor;
     const IconGeometry geometry = IconGeometryOf(entry.size, g_style);
     char fields[200];

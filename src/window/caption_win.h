@@ -18,11 +18,15 @@ void DrawCaption(Gdiplus::GpGraphics* canvas, const IconEntry& entry, float clie
 
 // Everything the caption of the entry is drawn from on a client area of
 // clientWidth x clientHeight, the style's colours included: captions of equal
-// keys are drawn alike. Empty when the entry shows no caption.
+// keys are drawn alike. Empty when the caption draws nothing.
 std::string CaptionLookKey(const IconEntry& entry, int clientWidth, int clientHeight);
 
 // Whether the entry shows a caption.
 bool ShowsCaption(const IconEntry& entry);
+
+// Whether its caption leaves the canvas as it was: no text, no rectangle and
+// no turn of what is drawn after it.
+bool CaptionDrawsNothing(const IconEntry& entry);
 
 // The caption's font objects are made once per look (face, size and style)
 // and kept; this frees them, before GDI+ shuts down.

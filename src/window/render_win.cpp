@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <new>
 #include <memory>
@@ -564,9 +565,61 @@ uint32_t* PassingFrame(int edge) {
     return g_passingFrame.data();
 }
 
-// Plate, wash and picture laid over each other with integer blending from
-// the kept layers, then the outline when hovered, premultiplied into frame.
-void ComposeFromKeptLayers(const KeptLayerPixels& kept, int edge, bool hovered, uint32_t* frame) {
+// A caption drawn onto a transparent square, kept by its look: the icons that
+// show the same caption in the same look share it.
+struct KeptCaption {
+    std::string key;
+    int edge = 0;
+    std::vector<uint32_t> pixels;  // straight ARGB
+};
+
+// Captions are kept within this; the oldest go first. One larger than all of
+// it is drawn onto each frame that shows it.
+constexpr std::size_t kMostCaptionBytes = 2u << 20;
+std::deque<KeptCaption> g_captions;
+std::size_t g_captionBytes = 0;
+
+// The entry's caption as kept, drawn when it is not kept yet; null when it
+// cannot be kept.
+const uint32_t* KeptCaptionLayer(const IconEntry& entry, const RECT& client, int edge,
+                                 const std::string& key) {
+    for (const KeptCaption& caption : g_captions) {
+        if (caption.edge == edge && caption.key == key) return caption.pixels.data();
+    }
+    const std::size_t bytes = BytesOf(edge);
+    if (bytes > kMostCaptionBytes) return nullptr;
+    KeptCaption made;
+    made.key = key;
+    made.edge = edge;
+    try {
+        made.pixels.assign(PixelsOf(edge), 0u);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    {
+        GdipBitmap layer;
+        GdipCreateBitmapFromScan0(edge, edge, edge * 4, PixelFormat32bppARGB,
+                                  reinterpret_cast<BYTE*>(made.pixels.data()), layer.Put());
+        GdipGraphics graphics;
+        if (layer) GdipGetImageGraphicsContext(layer.Get(), graphics.Put());
+        if (!graphics) return nullptr;
+        DrawCaption(graphics.Get(), entry, static_cast<float>(client.right - client.left),
+                    static_cast<float>(client.bottom - client.top));
+    }
+    while (!g_captions.empty() && g_captionBytes + bytes > kMostCaptionBytes) {
+        g_captionBytes -= BytesOf(g_captions.front().edge);
+        g_captions.pop_front();
+    }
+    g_captionBytes += bytes;
+    g_captions.push_back(std::move(made));
+    return g_captions.back().pixels.data();
+}
+
+// Plate, wash, picture and caption laid over each other with integer
+// blending from the kept layers, then the outline when hovered,
+// premultiplied into frame.
+void ComposeFromKeptLayers(const KeptLayerPixels& kept, const uint32_t* caption, int edge,
+                           bool hovered, uint32_t* frame) {
     const std::size_t count = PixelsOf(edge);
     g_straightLayers.resize(count);
     uint32_t* const straight = g_straightLayers.data();
@@ -577,6 +630,7 @@ void ComposeFromKeptLayers(const KeptLayerPixels& kept, int edge, bool hovered, 
     }
     if (hovered) LayColourOver(kHoverWashArgb, straight, count);
     LayOver(kept.picture, straight, count);
+    if (caption) LayOver(caption, straight, count);
     if (hovered) FrameSquare(straight, edge, kHoverOutlineArgb);
     PremultiplyPixels(straight, frame, count);
 }
@@ -624,11 +678,17 @@ const uint32_t* FrameOf(HWND window, const IconEntry& entry, const RECT& client,
             if (const uint32_t* frame = KeptFrame(window, edge, false)) return frame;
         }
     }
-    if (layersKept && !ShowsCaption(entry)) {
+    // A turned caption leaves its turn on what is drawn after it: the outline.
+    const bool captioned = !CaptionDrawsNothing(entry);
+    const uint32_t* const caption =
+        layersKept && captioned && !(hovered && entry.captionAngle != 0)
+            ? KeptCaptionLayer(entry, client, edge, key.caption)
+            : nullptr;
+    if (layersKept && (!captioned || caption)) {
         uint32_t* keptFrame = nullptr;
         WindowSurface* surface = hovered ? nullptr : SurfaceFor(window, edge, keptFrame);
         uint32_t* const frame = surface ? keptFrame : PassingFrame(edge);
-        ComposeFromKeptLayers(kept, edge, hovered, frame);
+        ComposeFromKeptLayers(kept, caption, edge, hovered, frame);
         if (surface) {
             surface->key = std::move(key);
             surface->current = true;
@@ -664,6 +724,8 @@ void ReleaseWindowSurfaces() {
     std::vector<std::unique_ptr<PresentingSurface>>().swap(g_presenting);
     std::vector<uint32_t>().swap(g_passingFrame);
     std::vector<uint32_t>().swap(g_straightLayers);
+    std::deque<KeptCaption>().swap(g_captions);
+    g_captionBytes = 0;
 }
 
 std::size_t KeptWindowSurfaces() { return g_surfaces.size(); }
