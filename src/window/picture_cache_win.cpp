@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -39,7 +40,8 @@ struct PictureLayer {
     uint64_t drawing = 0;          // which drawing of all layers this is
     std::size_t users = 0;
     std::size_t takers = 0;  // windows told it came, not painted since
-    PixelSquare square;
+    // Never null; shared with the layers whose pictures came out the same.
+    std::shared_ptr<PixelSquare> square;
 };
 
 // What a window's paints are made from: the name of its picture layer (empty
@@ -167,6 +169,45 @@ void DrawKeptPlate(GpGraphics* canvas, const PlateKey& key, const DrawPlateInto&
 }
 
 std::size_t BytesOf(const PixelSquare& square) { return square.pixels.size() * sizeof(uint32_t); }
+
+// Pictures of different layers that come out the same (the stock icon of
+// many programs, one program's icon under two names) are kept once. Each
+// layer still counts its pixels against the layers' budget.
+std::unordered_multimap<uint64_t, std::weak_ptr<PixelSquare>> g_squares;
+
+uint64_t DigestOf(const PixelSquare& square) {
+    uint64_t digest = 1469598103934665603ull ^ static_cast<uint64_t>(square.edge);
+    for (const uint32_t pixel : square.pixels) digest = (digest ^ pixel) * 1099511628211ull;
+    return digest;
+}
+
+std::shared_ptr<PixelSquare> Shared(PixelSquare&& square) {
+    const uint64_t digest = DigestOf(square);
+    const auto range = g_squares.equal_range(digest);
+    for (auto it = range.first; it != range.second;) {
+        std::shared_ptr<PixelSquare> known = it->second.lock();
+        if (!known) {
+            it = g_squares.erase(it);
+            continue;
+        }
+        if (known->edge == square.edge && known->pixels == square.pixels) return known;
+        ++it;
+    }
+    auto made = std::make_shared<PixelSquare>(std::move(square));
+    g_squares.emplace(digest, made);
+    return made;
+}
+
+void ForgetSharedSquare(const std::shared_ptr<PixelSquare>& square) {
+    if (!square || square.use_count() > 1) return;
+    const auto range = g_squares.equal_range(DigestOf(*square));
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second.lock() == square) {
+            g_squares.erase(it);
+            return;
+        }
+    }
+}
 
 }  // namespace
 
@@ -348,7 +389,8 @@ void DropCanvasSquare(KeptCanvas& kept) {
 void EraseUnusedLayer(const std::string& name) {
     const auto found = g_layers.find(name);
     if (found == g_layers.end() || found->second.users > 0 || found->second.takers > 0) return;
-    g_layerBytes -= BytesOf(found->second.square);
+    g_layerBytes -= BytesOf(*found->second.square);
+    ForgetSharedSquare(found->second.square);
     g_layers.erase(found);
 }
 
@@ -401,16 +443,16 @@ PictureRoute ComposeAndKeep(GpGraphics* canvas, const KeptLayers& layers,
                             const DrawPictureInto& drawPicture, PictureLayer& picture,
                             KeptCanvas& kept) {
     if (layers.hovered || !layers.keepCanvas) {
-        return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square, picture.route,
+        return ComposeOnto(canvas, layers, true, drawPlate, drawWash, picture.square.get(), picture.route,
                            drawPicture);
     }
     PixelSquare square;
     const bool filled = FillSquare(square, layers.canvasEdge, [&](GpGraphics* target) {
-        ComposeOnto(target, layers, true, drawPlate, drawWash, &picture.square, picture.route,
+        ComposeOnto(target, layers, true, drawPlate, drawWash, picture.square.get(), picture.route,
                     drawPicture);
     });
     if (!filled) {
-        return ComposeOnto(canvas, layers, true, drawPlate, drawWash, &picture.square, picture.route,
+        return ComposeOnto(canvas, layers, true, drawPlate, drawWash, picture.square.get(), picture.route,
                            drawPicture);
     }
     CopySquare(canvas, square);
@@ -510,21 +552,22 @@ PictureRoute DrawKeptLayers(GpGraphics* canvas, const PictureSource& source,
     }
     if (drawn.made) {
         if (layer != g_layers.end()) {
-            g_layerBytes -= BytesOf(layer->second.square);
-            layer->second.square = std::move(drawn.square);
+            g_layerBytes -= BytesOf(*layer->second.square);
+            ForgetSharedSquare(layer->second.square);
+            layer->second.square = Shared(std::move(drawn.square));
             layer->second.route = drawn.route;
             layer->second.askedTheSystem = drawn.askedTheSystem;
             layer->second.systemIconsRead = SystemIconsRead();
             layer->second.drawing = ++g_layerDrawings;
-            g_layerBytes += BytesOf(layer->second.square);
+            g_layerBytes += BytesOf(*layer->second.square);
         } else if (g_layerBytes + BytesOf(drawn.square) <= g_layerBudget) {
             PictureLayer made;
             made.route = drawn.route;
             made.askedTheSystem = drawn.askedTheSystem;
             made.systemIconsRead = SystemIconsRead();
             made.drawing = ++g_layerDrawings;
-            made.square = std::move(drawn.square);
-            g_layerBytes += BytesOf(made.square);
+            made.square = Shared(std::move(drawn.square));
+            g_layerBytes += BytesOf(*made.square);
             layer = g_layers.emplace(name, std::move(made)).first;
         } else {
             g_keptCanvases.erase(layers.window);
@@ -558,7 +601,7 @@ bool FindKeptLayers(const PictureSource& source, const KeptLayers& layers,
     if (kept->second.layer != name) return false;
     const auto layer = g_layers.find(name);
     if (layer == g_layers.end() || !LayerIsCurrent(layer->second) ||
-        layer->second.square.edge != layers.canvasEdge) {
+        layer->second.square->edge != layers.canvasEdge) {
         return false;
     }
     found.plate = nullptr;
@@ -567,7 +610,7 @@ bool FindKeptLayers(const PictureSource& source, const KeptLayers& layers,
         if (!plate) return false;
         found.plate = plate->square.pixels.data();
     }
-    found.picture = layer->second.square.pixels.data();
+    found.picture = layer->second.square->pixels.data();
     found.pictureDrawing = layer->second.drawing;
     found.route = layer->second.route;
     return true;
@@ -618,9 +661,9 @@ void AdoptDecodedPictures() {
         made.askedTheSystem = drawn.askedTheSystem;
         made.systemIconsRead = SystemIconsRead();
         made.drawing = ++g_layerDrawings;
-        made.square = std::move(drawn.square);
+        made.square = Shared(std::move(drawn.square));
         made.takers = windows.size();
-        g_layerBytes += BytesOf(made.square);
+        g_layerBytes += BytesOf(*made.square);
         g_layers.emplace(name, std::move(made));
         for (const HWND window : windows) {
             StopTaking(window);
@@ -641,6 +684,7 @@ void ForgetAllPictures() {
     std::unordered_map<HWND, KeptCanvas>().swap(g_keptCanvases);
     g_keptCanvasBytes = 0;
     std::unordered_map<std::string, PictureLayer>().swap(g_layers);
+    std::unordered_multimap<uint64_t, std::weak_ptr<PixelSquare>>().swap(g_squares);
     g_layerBytes = 0;
     std::unordered_map<std::string, std::vector<HWND>>().swap(g_awaited);
     std::unordered_map<HWND, std::string>().swap(g_takes);
@@ -675,6 +719,16 @@ std::size_t KeptPlateCount() {
 std::size_t KeptLayerCount() { return g_layers.size(); }
 
 std::size_t KeptLayerBytes() { return g_layerBytes; }
+
+std::size_t KeptLayerPixelBytes() {
+    std::vector<const PixelSquare*> held;
+    for (const auto& [name, layer] : g_layers) held.push_back(layer.square.get());
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    std::size_t bytes = 0;
+    for (const PixelSquare* square : held) bytes += BytesOf(*square);
+    return bytes;
+}
 
 void SetPictureKeeping(bool on) { g_keeping = on; }
 

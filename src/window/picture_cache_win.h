@@ -129,9 +129,12 @@ constexpr std::size_t kMostKeptLayerBytes = 64u << 20;
 std::size_t KeptPictureCount();
 std::size_t KeptPictureBytes();
 std::size_t KeptPlateCount();
-// The shared picture layers.
+// The shared picture layers, and the bytes each counts against their budget.
 std::size_t KeptLayerCount();
 std::size_t KeptLayerBytes();
+// The bytes their pixels take: layers whose pictures came out the same hold
+// one copy.
+std::size_t KeptLayerPixelBytes();
 
 // With keeping off, every paint draws its plate and picture afresh, as a
 // reference for the kept ones, and what is kept stays as it is; on by default.

@@ -452,6 +452,55 @@ TEST_F(PictureCacheTest, IconsShowingOnePictureShareItsOneDecode) {
     EXPECT_EQ(PictureFilesOpened(), 1u);
 }
 
+TEST_F(PictureCacheTest, PicturesThatComeOutTheSameAreKeptOnce) {
+    // Two files of the same picture, a third of another, and the first again
+    // with an effect that changes it.
+    WritePng(folder.File("one.png"), RampPicture(48, 48, 0x80));
+    WritePng(folder.File("same.png"), RampPicture(48, 48, 0x80));
+    WritePng(folder.File("other.png"), RampPicture(48, 48, 0x20));
+    const std::size_t layerBytes = 52u * 52u * 4u;
+    struct Step {
+        const char* name;
+        std::string picture;
+        int saturation;
+        uintptr_t window;
+        std::size_t layers, pixelBytes;
+    };
+    const Step steps[] = {
+        {"one picture", folder.File("one.png"), 255, 0x3000, 1, layerBytes},
+        {"the same picture in another file", folder.File("same.png"), 255, 0x3004, 2, layerBytes},
+        {"another picture", folder.File("other.png"), 255, 0x3008, 3, 2 * layerBytes},
+        {"the first greyed", folder.File("one.png"), 0, 0x300C, 4, 3 * layerBytes},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        UsePicture(step.picture);
+        entry->saturation = step.saturation;
+        entry->hwnd = reinterpret_cast<HWND>(step.window);
+        ExpectKeptAsFresh();
+        EXPECT_EQ(KeptLayerCount(), step.layers);
+        EXPECT_EQ(KeptLayerBytes(), step.layers * layerBytes) << "each counts against the budget";
+        EXPECT_EQ(KeptLayerPixelBytes(), step.pixelBytes);
+    }
+    // The copy stays while a layer holds it.
+    ForgetPicture(reinterpret_cast<HWND>(0x3000));
+    EXPECT_EQ(KeptLayerCount(), 3u);
+    EXPECT_EQ(KeptLayerPixelBytes(), 3 * layerBytes);
+    ForgetPicture(reinterpret_cast<HWND>(0x3004));
+    EXPECT_EQ(KeptLayerPixelBytes(), 2 * layerBytes);
+    // A picture drawn again after its copy went is kept again, and once.
+    for (uintptr_t window : {0x3000u, 0x3004u}) {
+        UsePicture(window == 0x3000u ? folder.File("one.png") : folder.File("same.png"));
+        entry->saturation = 255;
+        entry->hwnd = reinterpret_cast<HWND>(window);
+        RenderEntry(*entry);
+    }
+    EXPECT_EQ(KeptLayerCount(), 4u);
+    EXPECT_EQ(KeptLayerPixelBytes(), 3 * layerBytes);
+    ForgetAllPictures();
+    EXPECT_EQ(KeptLayerPixelBytes(), 0u);
+}
+
 TEST_F(PictureCacheTest, SharedPicturesStayWithinTheirBudget) {
     WritePng(folder.File("ramp.png"), RampPicture(64, 64, 0x40));
     UsePicture(folder.File("ramp.png"));
