@@ -6,7 +6,9 @@
 #    (48 px, PNG and ICO by turns), from the launch until the last icon window
 #    has had its first layered update, and the memory of the process then;
 #  - memory per icon: (1,000 icons - none) / 1,000, beside bare layered
-#    windows of the same edge with one blank update each;
+#    windows of the same edge with one blank update each; with the start of
+#    no icons, the shell's own start without the plugin and the longest gap
+#    of each until its first script line, to tell the shell's part;
 #  - a start of 100 icons with pictures of 1,024 px: the longest time between
 #    two messages the shell's thread took until the pictures had all shown,
 #    the wall time until every icon had its first update and until the last
@@ -61,11 +63,13 @@ fresh_folder() {
   mkdir -p "$folder"
 }
 
-# plugin_run TAG RCFILE SCRIPT: korvane.exe with the plugin, a copy of RCFILE
-# as its settings and the script's lines (";" between them); sets folder,
-# out, started and run_pid.
+# plugin_run TAG RCFILE SCRIPT [--alone]: korvane.exe with the plugin, a copy
+# of RCFILE as its settings and the script's lines (";" between them); with
+# --alone the shell runs without the plugin. Sets folder, out, started and
+# run_pid.
 plugin_run() {
-  local tag=$1 rc=$2 script=$3
+  local tag=$1 rc=$2 script=$3 plugin=(--plugin quillet.dll)
+  [ "${4:-}" = --alone ] && plugin=()
   fresh_folder "$tag"
   cp "$win32/korvane.exe" "$win32/quillet.dll" "$root/samples/styles/light.style" "$folder/"
   [ -n "$rc" ] && cp "$rc" "$folder/quillet.rc"
@@ -73,7 +77,7 @@ plugin_run() {
   out=$folder/out.txt
   started=$(now_us)
   (cd "$folder" && exec timeout 300 wine korvane.exe --style "$(winpath "$folder/light.style")" \
-     --plugin quillet.dll --script "$(winpath "$folder/script.txt")" --out "$(winpath "$out")" \
+     "${plugin[@]}" --script "$(winpath "$folder/script.txt")" --out "$(winpath "$out")" \
      >"$folder/wine.log" 2>&1) &
   run_pid=$!
 }
@@ -142,10 +146,14 @@ for ((r = 1; r <= runs; r++)); do
       fi
     done
   done
-  # Memory: the empty sides, and bare windows, in the first memory_runs runs.
+  # Memory: the empty sides, and bare windows, in the first memory_runs runs;
+  # with them the shell's own start, without the plugin, and the longest gap
+  # of each start until its first script line.
   if [ "$r" -le "$memory_runs" ]; then
     plugin_run plugin0 "$run_dir/empty.rc" "gaps; clock; memory; quit"
-    startup_sample startup_s_0
+    startup_sample startup_s_0 && sample start_gap_ms_0 "$(field "$out" gaps longest_ms)"
+    plugin_run shell0 "" "gaps; clock; memory; quit" --alone
+    startup_sample startup_shell_s_0 && sample start_shell_gap_ms "$(field "$out" gaps longest_ms)"
     floor_run bare1000 "$run_dir/bare1000.list" --blank
     startup_sample startup_bare_s_1000
     floor_run bare0 "$run_dir/empty.list" --blank
@@ -262,10 +270,11 @@ done
 # Medians, and the figures whose samples fell short.
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
 for figure in startup_s_100 startup_floor_s_100 startup_s_1000 startup_floor_s_1000 startup_s_0 \
-  startup_bare_s_1000 startup_bare_s_0 big_start_s big_shown_s big_floor_s big_gap_ms; do
+  startup_bare_s_1000 startup_bare_s_0 startup_shell_s_0 start_gap_ms_0 start_shell_gap_ms \
+  big_start_s big_shown_s big_floor_s big_gap_ms; do
   have=$( [ -f "$samples/$figure" ] && wc -l < "$samples/$figure" || echo 0)
   asked=$runs
-  case $figure in startup_s_0 | startup_bare_s_*) asked=$memory_runs ;; esac
+  case $figure in startup_s_0 | startup_bare_s_* | startup_shell_s_0 | start_*gap_ms*) asked=$memory_runs ;; esac
   if [ "$have" -lt "$asked" ]; then
     echo "spoiled $figure $have of $asked runs went well ($( [ -f "$samples/$figure.failed" ] && echo "see the log above" || echo "no sample"))"
   fi
