@@ -78,8 +78,12 @@ run_soak() {
   echo $? > "$work/soak.status"
   [ -f "$work/soak.report" ] && sed 's/^/bench soak_/; s/=/ /' "$work/soak.report" > "$work/soak.txt"
 }
-lane_a() { run_startup; run_tool icon_memory_bench "$runs"; run_tool hover_bench; }
-lane_b() { run_tool scaling_bench "$runs" "$largest"; run_tool settings_bench; run_tool autosave_bench; }
+# Each lane about ten minutes on a busy machine: the start-up runs and the
+# memory per icon, about five each; the drag rows, about six (most of it
+# making 10,000 icons), then the saves and the hover, three together; paint,
+# reload and the soak, about three each.
+lane_a() { run_startup; run_tool icon_memory_bench "$runs"; }
+lane_b() { run_tool scaling_bench "$runs" "$largest"; run_tool settings_bench; run_tool autosave_bench; run_tool hover_bench; }
 lane_c() { run_tool paint_bench; run_tool reload_bench; run_soak "$@"; }
 if [ -n "${QUILLET_BENCH_FROM:-}" ]; then
   :

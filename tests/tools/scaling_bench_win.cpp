@@ -17,6 +17,7 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -99,14 +100,23 @@ double DragStepSeconds(bool snapIcons, HWND bare = nullptr, double* firstStep = 
     return elapsed / kDragSteps;
 }
 
+// Of the steps of a drag with snapping: those that snapping moved, and those
+// that it left where the step before it ended, so that the window did not
+// move at all (a dense crowd holds a window in place for a few steps).
+struct SnapSteps {
+    int snapped = 0;
+    int unmoved = 0;
+};
+
 // The snapping of the same steps alone, without moving a window: what the
 // plugin adds to each step, the first one (which looks at the whole set)
 // included.
-double SnapOnlySeconds() {
+double SnapOnlySeconds(SnapSteps* stepsSeen = nullptr) {
     g_settings.snapIcons = 1;
     const HWND moving = g_icons[0].hwnd;
     const int edge = IconWindowEdge(g_icons[0].size, g_style);
-    int32_t moved = 0;
+    SnapSteps counts;
+    POINT last = {INT32_MIN, INT32_MIN};
     const double start = Seconds();
     {
         UserMoveScope userMove(moving);
@@ -114,12 +124,14 @@ double SnapOnlySeconds() {
             WINDOWPOS position = {moving, nullptr, 200 + step % 300, 150 + (step * 7) % 400,
                                   edge, edge, SWP_NOZORDER | SWP_NOACTIVATE};
             SnapToIcons(moving, &position);
-            moved += position.x != 200 + step % 300;
+            counts.snapped += position.x != 200 + step % 300 || position.y != 150 + (step * 7) % 400;
+            counts.unmoved += position.x == last.x && position.y == last.y;
+            last = {position.x, position.y};
         }
     }
     const double elapsed = Seconds() - start;
     g_settings.snapIcons = 0;
-    if (moved == 0) std::printf("  (no step snapped)\n");
+    if (stepsSeen) *stepsSeen = counts;
     return elapsed / kDragSteps;
 }
 
@@ -141,6 +153,7 @@ double LookupSeconds() {
 struct Row {
     int icons;
     double dragStep, unsnappedStep, bareStep, lookup, firstStep, snapOnly;
+    SnapSteps steps;
 };
 
 void PrintRow(const Row& row) {
@@ -153,6 +166,8 @@ void PrintRow(const Row& row) {
     std::printf("bench lookup_us_%d %.4f\n", row.icons, row.lookup * 1e6);
     std::printf("bench drag_first_step_ms_%d %.4f\n", row.icons, row.firstStep * 1e3);
     std::printf("bench snap_only_us_%d %.4f\n", row.icons, row.snapOnly * 1e6);
+    std::printf("bench drag_snapped_steps_%d %d\n", row.icons, row.steps.snapped);
+    std::printf("bench drag_unmoved_steps_%d %d\n", row.icons, row.steps.unmoved);
     std::fflush(stdout);
 }
 
@@ -188,7 +203,12 @@ int main(int argc, char** argv) {
     // scripts/bench.sh, one "bench NAME VALUE" a line.
     std::printf("bench scaling_runs %d\n", repeats);
     std::fflush(stdout);
-    for (int count : {100, 1000, 10000}) {
+    const int sets[] = {100, 1000, 10000};
+    int lastSet = 0;
+    for (int count : sets) {
+        if (count <= largest) lastSet = count;
+    }
+    for (int count : sets) {
         if (count > largest) break;
         const std::string bytes = FormatSettingsFile(g_settings, BenchIcons(count), true);
         WriteTextFile(settingsPath, bytes);
@@ -208,6 +228,8 @@ int main(int argc, char** argv) {
         std::vector<double> drags, unsnapped, bareSteps, lookups, firstSteps, snapOnly;
         DragStepSeconds(true);  // warm
         DragStepSeconds(false, bare);
+        SnapSteps steps;
+        SnapOnlySeconds(&steps);
         for (int r = 0; r < repeats; ++r) {
             if (r % 2) bareSteps.push_back(DragStepSeconds(false, bare));
             double firstStep = 0;
@@ -223,15 +245,25 @@ int main(int argc, char** argv) {
         if (ReadTextFile(settingsPath) != bytes) {
             std::printf("spoiled drag_step_ms_%d the settings file changed under the run\n", count);
         }
+        const Row row{count,          Median(drags),      Median(unsnapped), Median(bareSteps),
+                      Median(lookups), Median(firstSteps), Median(snapOnly),  steps};
+        std::fprintf(stderr, "%d icons: loaded in %.1f s, rounds %.1f s\n", count,
+                     roundsStart - loadStart, removeStart - roundsStart);
+        if (count == lastSet) {
+            PrintRow(row);
+            break;
+        }
         RemoveIcons();
-        std::fprintf(stderr, "%d icons: loaded in %.1f s, rounds %.1f s, removed in %.1f s\n",
-                     count, roundsStart - loadStart, removeStart - roundsStart,
-                     Seconds() - removeStart);
-        PrintRow(Row{count, Median(drags), Median(unsnapped), Median(bareSteps), Median(lookups),
-                     Median(firstSteps), Median(snapOnly)});
+        std::fprintf(stderr, "%d icons removed in %.1f s\n", count, Seconds() - removeStart);
+        PrintRow(row);
     }
-    endPlugin(instance);
     DeleteFileA(settingsPath.c_str());
     DeleteFileA((settingsPath + ".bak").c_str());
+    // The last set is left to the end of the process, which takes its windows
+    // down at once: one by one, 10,000 of them take Wine minutes, and nothing
+    // is measured after them.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 0);
     return 0;
 }
