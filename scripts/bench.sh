@@ -236,6 +236,10 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
     ratio("  the same icon, snapping off, 10,000 / 100 icons", "scaling_bench", "drag_unsnapped_step_ms_10000", "drag_unsnapped_step_ms_100", 0, "ms")
     ratio("  the snapping alone, no window moved, 10,000 / 100", "scaling_bench", "snap_only_us_10000", "snap_only_us_100", 0, "us")
     value("  the first snapping step of a move, 10,000 icons", "scaling_bench", "drag_first_step_ms_10000", "ms", -1, "")
+    # A step that snaps to where the step before it ended does not move the
+    # window, which is cheaper under Wine: a dense crowd does that often.
+    say("  steps snapping held in place, 100 / 10,000 icons", "scaling_bench", "drag_unmoved_steps_100 drag_unmoved_steps_10000",
+        sprintf("%g / %g of 400", v["drag_unmoved_steps_100"], v["drag_unmoved_steps_10000"]), "(print)", "")
     value("window-to-icon lookup at 10,000 icons", "scaling_bench", "lookup_us_10000", "us", -1, "")
     split("png ico exe png_caption changing_png changing_ico", pk, " ")
     split("PNG ICO EXE PNG+caption PNG-changing ICO-changing", pn, " ")
