@@ -13,43 +13,48 @@ bool NearEdge(int64_t coordinate, int32_t edge, int32_t distance) {
     return Within(coordinate, int64_t{edge} - distance, int64_t{edge} + distance);
 }
 
-using Edges = std::vector<std::pair<int32_t, std::size_t>>;
-
-Edges SortedEdges(const std::vector<ScreenRect>& rects, int32_t ScreenRect::*edge) {
-    Edges edges;
-    edges.reserve(rects.size());
-    for (std::size_t i = 0; i < rects.size(); ++i) edges.emplace_back(rects[i].*edge, i);
-    std::sort(edges.begin(), edges.end());
-    return edges;
-}
-
 int32_t Clamped(int64_t value) {
     return static_cast<int32_t>(std::min<int64_t>(
         std::max<int64_t>(value, std::numeric_limits<int32_t>::min()),
         std::numeric_limits<int32_t>::max()));
 }
 
-// Every icon whose edge lies within distance of the coordinate and that
-// passes the test across.
-template <typename Across>
-void EdgesNear(const Edges& edges, int64_t coordinate, int32_t distance, Across across,
-               std::vector<std::size_t>& nearby) {
+}  // namespace
+
+// Every icon whose edge lies within distance of the coordinate, with the
+// coordinate across it inside its span.
+void SnapIndex::EdgesNear(const Edges& edges, int64_t coordinate, int32_t distance, int64_t across,
+                          std::vector<std::size_t>& nearby) {
     const int32_t low = Clamped(coordinate - distance);
     const int32_t high = Clamped(coordinate + distance);
-    auto it = std::lower_bound(edges.begin(), edges.end(), std::make_pair(low, std::size_t{0}));
-    for (; it != edges.end() && it->first <= high; ++it) {
-        if (across(it->second)) nearby.push_back(it->second);
+    auto it = std::lower_bound(edges.begin(), edges.end(), low,
+                               [](const Edge& edge, int32_t at) { return edge.at < at; });
+    for (; it != edges.end() && it->at <= high; ++it) {
+        if (Within(across, it->acrossLow, it->acrossHigh)) nearby.push_back(it->icon);
     }
 }
 
-}  // namespace
+SnapIndex::Edges SnapIndex::SortedEdges(const std::vector<ScreenRect>& rects, int32_t ScreenRect::*at,
+                                        int32_t ScreenRect::*acrossLow,
+                                        int32_t ScreenRect::*acrossHigh) {
+    Edges edges;
+    edges.reserve(rects.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const ScreenRect& rect = rects[i];
+        edges.push_back({rect.*at, rect.*acrossLow, rect.*acrossHigh, static_cast<uint32_t>(i)});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) {
+        return a.at != b.at ? a.at < b.at : a.icon < b.icon;
+    });
+    return edges;
+}
 
 SnapIndex::SnapIndex(std::vector<ScreenRect> rects)
     : rects_(std::move(rects)),
-      lefts_(SortedEdges(rects_, &ScreenRect::left)),
-      tops_(SortedEdges(rects_, &ScreenRect::top)),
-      rights_(SortedEdges(rects_, &ScreenRect::right)),
-      bottoms_(SortedEdges(rects_, &ScreenRect::bottom)) {}
+      lefts_(SortedEdges(rects_, &ScreenRect::left, &ScreenRect::top, &ScreenRect::bottom)),
+      tops_(SortedEdges(rects_, &ScreenRect::top, &ScreenRect::left, &ScreenRect::right)),
+      rights_(SortedEdges(rects_, &ScreenRect::right, &ScreenRect::top, &ScreenRect::bottom)),
+      bottoms_(SortedEdges(rects_, &ScreenRect::bottom, &ScreenRect::left, &ScreenRect::right)) {}
 
 // SnapToNeighbour moves x only when the left edge is near the neighbour's
 // right or the right edge near its left, with the top within its rows; and y
@@ -62,14 +67,10 @@ void SnapIndex::CouldMove(const ProposedPlacement& placement, int32_t distance,
     nearby.clear();
     if (distance < 0) return;
     const int64_t x = placement.x, y = placement.y;
-    const auto inRows = [this, y](std::size_t i) { return Within(y, rects_[i].top, rects_[i].bottom); };
-    const auto inColumns = [this, x](std::size_t i) {
-        return Within(x, rects_[i].left, rects_[i].right);
-    };
-    EdgesNear(rights_, x, distance, inRows, nearby);
-    EdgesNear(lefts_, x + placement.cx, distance, inRows, nearby);
-    EdgesNear(bottoms_, y, distance, inColumns, nearby);
-    EdgesNear(tops_, y + placement.cy, distance, inColumns, nearby);
+    EdgesNear(rights_, x, distance, y, nearby);
+    EdgesNear(lefts_, x + placement.cx, distance, y, nearby);
+    EdgesNear(bottoms_, y, distance, x, nearby);
+    EdgesNear(tops_, y + placement.cy, distance, x, nearby);
     std::sort(nearby.begin(), nearby.end());
     nearby.erase(std::unique(nearby.begin(), nearby.end()), nearby.end());
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 // ScreenRect: a rectangle in screen coordinates whose right and bottom are
@@ -71,7 +70,21 @@ public:
                    std::vector<std::size_t>& nearby) const;
 
 private:
-    using Edges = std::vector<std::pair<int32_t, std::size_t>>;  // edge, icon; sorted
+    // One edge of an icon with the span across it that the test needs (its
+    // rows for a left or right edge, its columns for a top or bottom one),
+    // kept together so that a look along the edges reads no other memory.
+    struct Edge {
+        int32_t at;
+        int32_t acrossLow, acrossHigh;
+        uint32_t icon;
+    };
+    using Edges = std::vector<Edge>;  // sorted by where, then by icon
+
+    static Edges SortedEdges(const std::vector<ScreenRect>& rects, int32_t ScreenRect::*at,
+                             int32_t ScreenRect::*acrossLow, int32_t ScreenRect::*acrossHigh);
+    static void EdgesNear(const Edges& edges, int64_t coordinate, int32_t distance,
+                          int64_t across, std::vector<std::size_t>& nearby);
+
     std::vector<ScreenRect> rects_;
     Edges lefts_, tops_, rights_, bottoms_;
 };
