@@ -17,8 +17,8 @@
 #    process's context switches and CPU beside the minimal program idle with
 #    the same windows; at 1,000, where an icon lies under the pointer, also the
 #    same process idle with the pointer moved off every icon and the minimal
-#    program with its windows asking for leave tracking, with the Wine system
-#    timers among the wakeups of each.
+#    program with its windows asking for leave tracking, with the pointer
+#    tracking among the wakeups of each.
 # Prints "bench NAME VALUE" lines, and "spoiled NAME WHY" for a figure that
 # could not be measured as asked (a run failed, or fewer samples than RUNS).
 # Memory of the empty sides and of the bare windows is taken in the first
@@ -203,8 +203,8 @@ idle_spell() {
 }
 # spell_samples NAME WOKEN: once the run ended, the spell's figures; WOKEN is
 # which "woken" line of the shell follows it (0 for the minimal program's
-# "wakeups N"). Also the Wine system timers among the wakeups (its leave
-# tracking polls with them).
+# "wakeups N"). Also the pointer tracking among the wakeups: Wine's system
+# timer that polls it (WM_SYSTIMER) and the hover and leave messages it posts.
 spell_samples() {
   local name=$1 nth=$2 var="spell_$1" switches ticks seconds
   if [ "$status" != 0 ] || [ -z "${!var:-}" ]; then
@@ -213,19 +213,19 @@ spell_samples() {
   read -r switches ticks seconds <<<"${!var}"
   sample "${name}_switches_per_s" "$(awk -v d="$switches" -v s="$seconds" 'BEGIN { printf "%.2f", d / s }')"
   sample "${name}_cpu_ms_per_min" "$(awk -v d="$ticks" -v t="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.1f", d * 1000 / t * 60 / s }')"
-  local counts wakeups systimers
+  local counts wakeups tracking
   # The shell's woken line and the wokenby lines after it, or the minimal
-  # program's "wakeups N" and "systimers N".
+  # program's "wakeups N" and "tracking N".
   counts=$(tr -d '\r' < "$out" | awk -v nth="$nth" '
     nth == 0 && $1 == "wakeups" && NF == 2 { w = $2 }
-    nth == 0 && $1 == "systimers" { t = $2 }
+    nth == 0 && $1 == "tracking" { t = $2 }
     $1 == "woken" { n++; if (n == nth) { split($2, kv, "="); w = kv[2]; t = 0 } }
-    $1 == "wokenby" && n == nth && nth > 0 && $4 == "message=0x0118" { split($NF, kv, "="); t += kv[2] }
+    $1 == "wokenby" && n == nth && nth > 0 && $4 ~ /^message=0x(0118|02A[0-3])$/ { split($NF, kv, "="); t += kv[2] }
     END { if (w != "") print w, t + 0 }')
   [ -n "$counts" ] || return
-  read -r wakeups systimers <<<"$counts"
+  read -r wakeups tracking <<<"$counts"
   sample "${name}_wakeups_per_s" "$(awk -v w="$wakeups" -v s="$seconds" 'BEGIN { printf "%.3f", w / s }')"
-  sample "${name}_systimers_per_s" "$(awk -v w="$systimers" -v s="$seconds" 'BEGIN { printf "%.3f", w / s }')"
+  sample "${name}_tracking_per_s" "$(awk -v w="$tracking" -v s="$seconds" 'BEGIN { printf "%.3f", w / s }')"
 }
 # A point of the screen off every window of a list, or nothing: the pointer
 # is put there for the spell with no icon under it.
@@ -288,7 +288,7 @@ for n in 100 1000; do
   sides="idle idle_floor"
   [ "$n" = 1000 ] && sides="idle idle_off idle_floor idle_floor_tracking"
   for side in $sides; do
-    for what in switches_per_s cpu_ms_per_min wakeups_per_s systimers_per_s; do
+    for what in switches_per_s cpu_ms_per_min wakeups_per_s tracking_per_s; do
       f=$samples/${side}_${n}_$what
       if [ -f "$f" ]; then echo "bench ${side}_${n}_$what $(median "$f")"
       elif [ "$side" = idle_off ] && [ -z "$(off_every_window "$run_dir/pics$n.list")" ]; then

@@ -194,15 +194,15 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
             "idle_" n[i] "_cpu_ms_per_min", "idle_floor_" n[i] "_cpu_ms_per_min", 0, "n")
       if (n[i] != 1000) continue
       # The pointer rests on an icon at 1,000: what Wine does for leave tracking.
-      k = "idle_1000_systimers_per_s"
-      say("  of them Wine leave-tracking timers (WM_SYSTIMER)", "startup", k, sprintf("%.3f", v[k]), "(print)", "")
+      k = "idle_1000_tracking_per_s"
+      say("  of them pointer tracking (WM_SYSTIMER, hover)", "startup", k, sprintf("%.3f", v[k]), "(print)", "")
       k = "idle_off_1000_wakeups_per_s"
       say("  the same process, pointer off every icon", "startup", k, sprintf("%.3f", v[k]), "0", verdict(v[k] == 0))
       k = "idle_floor_tracking_1000_wakeups_per_s"
-      say("  minimal program asking TME_LEAVE, pointer on it", "startup", k " idle_floor_tracking_1000_systimers_per_s",
-          sprintf("%.3f (%.3f WM_SYSTIMER)", v[k], v["idle_floor_tracking_1000_systimers_per_s"]), "(print)", "")
-      if (spoiled("startup", "idle_1000_wakeups_per_s idle_1000_systimers_per_s idle_off_1000_wakeups_per_s idle_floor_tracking_1000_wakeups_per_s idle_floor_tracking_1000_systimers_per_s") == "" &&
-          v["idle_1000_wakeups_per_s"] > 0 && v["idle_1000_systimers_per_s"] == v["idle_1000_wakeups_per_s"] &&
+      say("  minimal program asking TME_LEAVE, pointer on it", "startup", k " idle_floor_tracking_1000_tracking_per_s",
+          sprintf("%.3f (%.3f tracking)", v[k], v["idle_floor_tracking_1000_tracking_per_s"]), "(print)", "")
+      if (spoiled("startup", "idle_1000_wakeups_per_s idle_1000_tracking_per_s idle_off_1000_wakeups_per_s idle_floor_tracking_1000_wakeups_per_s idle_floor_tracking_1000_tracking_per_s") == "" &&
+          v["idle_1000_wakeups_per_s"] > 0 && v["idle_1000_tracking_per_s"] == v["idle_1000_wakeups_per_s"] &&
           v["idle_off_1000_wakeups_per_s"] == 0 && v["idle_floor_tracking_1000_wakeups_per_s"] > 0)
         wine_leave_note = 1
     }
@@ -250,7 +250,8 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
     value("memory growth, soak of 10,000 broadcasts", "soak", "soak_growth_kb", "kb", 2047, "under 2048 KB")
     if (wine_leave_note) {
       printf "\nThe idle row at 1,000 icons is MISSED by Wine: the pointer rests on an icon there, and every\n"
-      printf "wakeup is Wine polling the leave tracking (TrackMouseEvent) the icon asked for its highlight;\n"
+      printf "wakeup is Wine polling the leave tracking (TrackMouseEvent) the icon asked for its highlight\n"
+      printf "(its WM_SYSTIMER, and the hover message it posts once);\n"
       printf "the same icons with the pointer off them have none, and a minimal window that asks for leave\n"
       printf "tracking with the pointer on it is woken as often. Windows tells a leave without polling.\n"
     }

@@ -19,7 +19,7 @@ spoiled big_gap_ms 2 of 5 runs went well (see the log above)
 bench big_gap_ms 40
 bench idle_100_wakeups_per_s 0
 bench idle_1000_wakeups_per_s 0.05
-bench idle_1000_systimers_per_s 0.05
+bench idle_1000_tracking_per_s 0.05
 bench idle_off_1000_wakeups_per_s 0
 spoiled idle_floor_tracking_1000_wakeups_per_s the idle run failed
 bench idle_seconds 7
@@ -47,7 +47,7 @@ expect_row "start-up to last icon drawn, 1,000 icons" '1\.40x .*\| MISSED'
 expect_row "start of 100 icons, 1,024-px pictures" 'SPOILED: 2 of 5 runs went well.*\| SPOILED'
 expect_row "plugin wakeups per s, idle 7 s, 100 icons" '\| 0\.000 +\| 0 +\| met'
 expect_row "plugin wakeups per s, idle 7 s, 1,000 icons" '\| 0\.050 .*\| MISSED'
-expect_row "  of them Wine leave-tracking timers" '\| 0\.050 +\| \(print\)'
+expect_row "  of them pointer tracking" '\| 0\.050 +\| \(print\)'
 expect_row "  the same process, pointer off every icon" '\| 0\.000 +\| 0 +\| met'
 expect_row "  minimal program asking TME_LEAVE" 'SPOILED: the idle run failed'
 expect_row "kept repaint, PNG / one ready" 'SPOILED: paint_bench failed \(exit 1\).*\| SPOILED'
@@ -63,9 +63,9 @@ expect_row "memory growth, soak" 'SPOILED: soak failed'
 if grep -q 'MISSED by Wine' <<<"$table"; then
   echo "FAILED: the note on Wine's polling stands on a spoiled figure"; failures=$((failures + 1))
 else echo "ok: no note on Wine's polling without its evidence"; fi
-table=$(sed -i 's/^spoiled idle_floor_tracking.*$/bench idle_floor_tracking_1000_wakeups_per_s 2.5\nbench idle_floor_tracking_1000_systimers_per_s 2.45/' "$kept/startup.txt" &&
+table=$(sed -i 's/^spoiled idle_floor_tracking.*$/bench idle_floor_tracking_1000_wakeups_per_s 2.5\nbench idle_floor_tracking_1000_tracking_per_s 2.45/' "$kept/startup.txt" &&
   QUILLET_BENCH_FROM=$kept "$root/scripts/bench.sh" 2>/dev/null)
-expect_row "  minimal program asking TME_LEAVE" '\| 2\.500 \(2\.450 WM_SYSTIMER\) +\| \(print\)'
+expect_row "  minimal program asking TME_LEAVE" '\| 2\.500 \(2\.450 tracking\) +\| \(print\)'
 if grep -q 'MISSED by Wine' <<<"$table"; then echo "ok: the note on Wine's polling with its evidence"; else
   echo "FAILED: no note on Wine's polling with every figure of its evidence"; failures=$((failures + 1)); fi
 echo "$((19 - failures)) passed, $failures failed"

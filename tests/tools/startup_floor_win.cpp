@@ -6,8 +6,9 @@
 //   clock MICROSECONDS     the wall clock once the last window is drawn
 //   memory pagefile=BYTES  the process's memory then
 // then, with --idle MS, "idle start", the messages its thread took while it
-// waited MS milliseconds ("wakeups N"), how many of them were Wine's system
-// timers ("systimers N", WM_SYSTIMER), and "idle end". With --track-leave each
+// waited MS milliseconds ("wakeups N"), how many of them were the system's
+// pointer tracking ("tracking N": Wine's WM_SYSTIMER that polls it, and the
+// hover and leave messages it posts), and "idle end". With --track-leave each
 // window asks to be told when the pointer leaves it (TrackMouseEvent,
 // TME_LEAVE) at every move of the pointer over it, as an icon does for its
 // highlight.
@@ -36,6 +37,11 @@ namespace {
 
 constexpr char kClass[] = "QuilletStartupFloor";
 constexpr UINT kSystemTimer = 0x0118;  // WM_SYSTIMER, Wine's timers of its own
+
+bool IsPointerTracking(UINT message) {
+    return message == kSystemTimer || message == WM_NCMOUSEHOVER || message == WM_MOUSEHOVER ||
+           message == WM_NCMOUSELEAVE || message == WM_MOUSELEAVE;
+}
 
 bool g_trackLeave = false;
 
@@ -98,10 +104,10 @@ bool Present(HWND window, GpBitmap* canvas, int x, int y, int edge) {
 }
 
 // Takes every message that comes for `milliseconds`; gives how many came,
-// and how many of them were system timers.
-unsigned long IdleFor(DWORD milliseconds, unsigned long& systemTimers) {
+// and how many of them were the system's pointer tracking.
+unsigned long IdleFor(DWORD milliseconds, unsigned long& tracking) {
     unsigned long taken = 0;
-    systemTimers = 0;
+    tracking = 0;
     const DWORD end = GetTickCount() + milliseconds;
     for (;;) {
         const LONG left = static_cast<LONG>(end - GetTickCount());
@@ -112,7 +118,7 @@ unsigned long IdleFor(DWORD milliseconds, unsigned long& systemTimers) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             ++taken;
-            if (message.message == kSystemTimer) ++systemTimers;
+            if (IsPointerTracking(message.message)) ++tracking;
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
@@ -182,9 +188,9 @@ int main(int argc, char** argv) {
         if (idleMs >= 0) {
             std::printf("idle start\n");
             std::fflush(stdout);
-            unsigned long systemTimers = 0;
-            const unsigned long wakeups = IdleFor(static_cast<DWORD>(idleMs), systemTimers);
-            std::printf("wakeups %lu\nsystimers %lu\nidle end\n", wakeups, systemTimers);
+            unsigned long tracking = 0;
+            const unsigned long wakeups = IdleFor(static_cast<DWORD>(idleMs), tracking);
+            std::printf("wakeups %lu\ntracking %lu\nidle end\n", wakeups, tracking);
             std::fflush(stdout);
         }
         for (HWND window : windows) DestroyWindow(window);
