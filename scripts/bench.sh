@@ -213,6 +213,7 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
     ratio("repaint, PNG changed / decode + draw + present", "paint_bench", "paint_changed_ms_png", "paint_changed_floor_ms_png", 0, "ms")
     ratio("repaint, ICO changed / decode + draw + present", "paint_bench", "paint_changed_ms_ico", "paint_changed_floor_ms_ico", 0, "ms")
     ratio("hover enter + leave / one kept repaint", "hover_bench", "hover_ms_enter_leave", "hover_ms_kept_paint", 2.2, "ms")
+    ratio("  of it the pointer tracking (TrackMouseEvent)", "hover_bench", "hover_ms_track_pointer", "hover_ms_kept_paint", 0, "ms")
     value("picture files opened, 1,000 hover pairs", "hover_bench", "files_opened_1000_hovers", "n", 0, "0")
     value("picture files opened, a style change", "reload_bench", "files_opened_style_change", "n", 0, "0")
     k = "files_opened_100_icons_one_picture"

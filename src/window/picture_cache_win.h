@@ -4,10 +4,11 @@
 //   transparent canvas, shared by every icon that shows the same picture;
 // - the plate, per canvas, client rectangle and style;
 // - each window's canvas as plate and picture leave it, copied onto the next
-//   canvas while its keys are unchanged.
+//   canvas while its keys are unchanged, or instead the frame the renderer
+//   presents the window with, premultiplied, which it fills itself.
 // The hover wash goes between the plate and the picture when a paint is made,
-// from the kept plate and picture, and is never kept. The caption is drawn
-// over it all at each paint. Icons are found by window handle.
+// from the kept plate and picture, and is never kept. Icons are found by
+// window handle.
 #pragma once
 
 #include <windows.h>

@@ -75,6 +75,16 @@ void HoverCycles(HWND window, int count) {
     }
 }
 
+// What the enter asks of the system to learn of the leave and the rest, as
+// often: Wine's share of a hover, which Windows answers from its own state.
+void TrackPointerOnly(HWND window, int count) {
+    for (int i = 0; i < count; ++i) {
+        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE | TME_HOVER | TME_NONCLIENT, window, HOVER_DEFAULT};
+        TrackMouseEvent(&track);
+        Drain();
+    }
+}
+
 template <typename Run>
 double TimeMs(Run run, HWND window, int count) {
     const double start = Seconds();
@@ -101,17 +111,24 @@ int main(int argc, char** argv) {
 
     EnterAndLeave(window, 20);
     KeptPaints(window, 20);
-    std::vector<double> paintRounds, hoverRounds;
+    std::vector<double> paintRounds, hoverRounds, trackRounds;
     for (int round = 0; round < kRounds; ++round) {
         if (round % 2) paintRounds.push_back(TimeMs(KeptPaints, window, timedCycles));
         hoverRounds.push_back(TimeMs(EnterAndLeave, window, timedCycles));
         if (!(round % 2)) paintRounds.push_back(TimeMs(KeptPaints, window, timedCycles));
+        trackRounds.push_back(TimeMs(TrackPointerOnly, window, timedCycles));
     }
+    // The tracking left armed by the last round is let go before the figures below.
+    SendMessageA(window, WM_NCMOUSELEAVE, 0, 0);
+    Drain();
     const double paintMs = Median(paintRounds), hoverMs = Median(hoverRounds);
+    const double trackMs = Median(trackRounds);
     std::printf("hover of a shown %d-pixel icon under Wine, medians of %d rounds of %d, taking turns\n",
                 kSize, kRounds, timedCycles);
     std::printf("  %-28s %8.3f ms\n", "one kept paint (the floor)", paintMs);
     std::printf("  %-28s %8.3f ms  %5.2fx floor\n", "hover enter + leave", hoverMs, hoverMs / paintMs);
+    std::printf("  %-28s %8.3f ms  %5.2fx floor (part of the enter)\n", "the pointer tracking alone", trackMs,
+                trackMs / paintMs);
     std::printf("bench hover_rounds %d\n", static_cast<int>(hoverRounds.size()));
     if (CountsPictureFiles()) {
         ResetPictureFilesCount();
@@ -135,6 +152,7 @@ int main(int argc, char** argv) {
     endPlugin(GetModuleHandleA(nullptr));
     std::printf("bench hover_ms_kept_paint %.4f\n", paintMs);
     std::printf("bench hover_ms_enter_leave %.4f\n", hoverMs);
+    std::printf("bench hover_ms_track_pointer %.4f\n", trackMs);
     std::printf("bench hover_cycles_for_memory %d\n", memoryCycles);
     std::printf("bench hover_growth_kb %.1f\n", growthKb);
     return 0;
