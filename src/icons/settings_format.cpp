@@ -39,11 +39,10 @@ public:
 
     // A CR or LF would end the line inside the value: each becomes a blank.
     void Text(const char* text, std::size_t length) {
-        std::memcpy(cursor_, text, length);
-        for (char* c = cursor_; c < cursor_ + length; ++c) {
-            if (*c == '\r' || *c == '\n') *c = ' ';
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = text[i];
+            *cursor_++ = (c == '\r' || c == '\n') ? ' ' : c;
         }
-        cursor_ += length;
         EndLine();
     }
     void Word(const char* word) { Text(word, std::strlen(word)); }
@@ -52,10 +51,17 @@ public:
         char* end = digits + sizeof digits;
         char* first = end;
         uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-        do {
+        // Every value stored fits 32 bits, whose division the compiler turns
+        // into a multiplication; a 64-bit one is a library call per digit.
+        while (magnitude > UINT32_MAX) {
             *--first = static_cast<char>('0' + magnitude % 10);
             magnitude /= 10;
-        } while (magnitude);
+        }
+        uint32_t small = static_cast<uint32_t>(magnitude);
+        do {
+            *--first = static_cast<char>('0' + small % 10);
+            small /= 10;
+        } while (small);
         if (value < 0) *--first = '-';
         Put(first, static_cast<std::size_t>(end - first));
         EndLine();
@@ -63,8 +69,7 @@ public:
 
 private:
     void Put(const char* text, std::size_t length) {
-        std::memcpy(cursor_, text, length);
-        cursor_ += length;
+        for (std::size_t i = 0; i < length; ++i) *cursor_++ = text[i];
     }
     void EndLine() {
         *cursor_++ = '\r';

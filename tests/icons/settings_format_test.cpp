@@ -234,6 +234,35 @@ TEST(FormatSettingsFile, NumbersIconsFromOneAndEndsWithTheLastBlock) {
 
 // A field holds no more than its capacity less the terminator, however much
 // is copied in, and the line carries exactly what it holds.
+// Numbers at the ends of their ranges and where a digit is added.
+TEST(FormatSettingsFile, NumbersAtTheirBoundsAreWrittenWhole) {
+    struct Case {
+        int x;
+        ShellColor color;
+        const char* xLine;
+        const char* colorLine;
+    } cases[] = {
+        {0, 0u, "quillet.icon1.x: 0", "quillet.icon1.Rectcolor: 0"},
+        {9, 9u, "quillet.icon1.x: 9", "quillet.icon1.Rectcolor: 9"},
+        {10, 10u, "quillet.icon1.x: 10", "quillet.icon1.Rectcolor: 10"},
+        {-1, 0xFFFFFFFFu, "quillet.icon1.x: -1", "quillet.icon1.Rectcolor: -1"},
+        {-10, 0xFFFFFFF6u, "quillet.icon1.x: -10", "quillet.icon1.Rectcolor: -10"},
+        {999999999, 999999999u, "quillet.icon1.x: 999999999", "quillet.icon1.Rectcolor: 999999999"},
+        {1000000000, 1000000000u, "quillet.icon1.x: 1000000000", "quillet.icon1.Rectcolor: 1000000000"},
+        {2147483647, 0x7FFFFFFFu, "quillet.icon1.x: 2147483647", "quillet.icon1.Rectcolor: 2147483647"},
+        {-2147483647 - 1, 0x80000000u, "quillet.icon1.x: -2147483648", "quillet.icon1.Rectcolor: -2147483648"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xLine);
+        IconEntry icon = RichIcon();
+        icon.x = c.x;
+        icon.rectColor = c.color;
+        const std::string file = FormatSettingsFile(Globals(), IconSet{icon}, true);
+        EXPECT_NE(file.find(std::string("\r\n") + c.xLine + "\r\n"), std::string::npos) << file;
+        EXPECT_NE(file.find(std::string("\r\n") + c.colorLine + "\r\n"), std::string::npos) << file;
+    }
+}
+
 TEST(FormatSettingsFile, OverfullFieldIsWrittenOnlyToItsEnd) {
     IconEntry icon = RichIcon();
     const std::size_t capacity = PathText::kBytes;
