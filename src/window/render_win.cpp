@@ -696,7 +696,8 @@ const uint32_t* FrameOf(HWND window, const IconEntry& entry, const RECT& client,
         return frame;
     }
 
-    // The picture is to be drawn or taken, or a caption goes over it.
+    // The picture is to be drawn or taken, or the caption cannot be laid over
+    // it from a kept layer.
     const uint32_t* const frame = DrawFrame(entry, client, edge, [&] { return PassingFrame(edge); });
     if (!frame || hovered) return frame;
     const PaintInputs after = InputsOf(entry, client, false, false);
