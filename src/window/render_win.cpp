@@ -505,13 +505,26 @@ std::vector<std::unique_ptr<PresentingSurface>> g_presenting;
 // is presented through a surface of its own.
 bool g_presentingNow = false;
 
+// Surfaces above this are made for their paint and freed after it, so that
+// an icon drawn large once does not leave megabytes behind it.
+// All of them together stay within the second bound.
+constexpr std::size_t kMostSharedSurfaceBytes = 256u << 10;
+constexpr std::size_t kMostSharedSurfacesBytes = 512u << 10;
+std::size_t g_presentingBytes = 0;
+
 PresentingSurface* SharedPresentingSurface(int edge) {
+    if (BytesOf(edge) > kMostSharedSurfaceBytes) return nullptr;
     for (const auto& surface : g_presenting) {
         if (surface->edge == edge) return surface.get();
     }
     auto made = std::make_unique<PresentingSurface>();
     if (!MakePresentingSurface(edge, *made)) return nullptr;
-    if (g_presenting.size() >= kMostPresentingSurfaces) g_presenting.clear();
+    if (g_presenting.size() >= kMostPresentingSurfaces ||
+        g_presentingBytes + BytesOf(edge) > kMostSharedSurfacesBytes) {
+        g_presenting.clear();
+        g_presentingBytes = 0;
+    }
+    g_presentingBytes += BytesOf(edge);
     g_presenting.push_back(std::move(made));
     return g_presenting.back().get();
 }
@@ -565,12 +578,22 @@ uint32_t* PassingFrame(int edge) {
     return g_passingFrame.data();
 }
 
+// The frames of paints are kept warm up to the size of a shared presenting
+// surface; larger ones go once their paint is presented.
+void TrimPaintScratch() {
+    const std::size_t mostPixels = kMostSharedSurfaceBytes / 4u;
+    if (g_passingFrame.capacity() > mostPixels) std::vector<uint32_t>().swap(g_passingFrame);
+    if (g_straightLayers.capacity() > mostPixels) std::vector<uint32_t>().swap(g_straightLayers);
+}
+
 // A caption drawn onto a transparent square, kept by its look: the icons that
-// show the same caption in the same look share it.
+// show the same caption in the same look share it, and it goes with the last
+// of them.
 struct KeptCaption {
     std::string key;
     int edge = 0;
     std::vector<uint32_t> pixels;  // straight ARGB
+    std::size_t users = 0;
 };
 
 // Captions are kept within this; the oldest go first. One larger than all of
@@ -579,13 +602,53 @@ constexpr std::size_t kMostCaptionBytes = 2u << 20;
 std::deque<KeptCaption> g_captions;
 std::size_t g_captionBytes = 0;
 
+// The caption each window's frame was last composed with.
+struct CaptionInUse {
+    std::string key;
+    int edge = 0;
+};
+std::unordered_map<HWND, CaptionInUse> g_captionOfWindow;
+
+void DropCaptionAt(std::deque<KeptCaption>::iterator caption) {
+    g_captionBytes -= BytesOf(caption->edge);
+    g_captions.erase(caption);
+}
+
+std::deque<KeptCaption>::iterator FindKeptCaption(const std::string& key, int edge) {
+    return std::find_if(g_captions.begin(), g_captions.end(),
+                        [&](const KeptCaption& caption) { return caption.edge == edge && caption.key == key; });
+}
+
+// The window no longer shows the caption it was composed with; a caption no
+// window shows any more goes.
+void ReleaseCaptionOf(HWND window) {
+    const auto found = g_captionOfWindow.find(window);
+    if (found == g_captionOfWindow.end()) return;
+    const auto caption = FindKeptCaption(found->second.key, found->second.edge);
+    g_captionOfWindow.erase(found);
+    if (caption == g_captions.end()) return;
+    if (caption->users > 0) --caption->users;
+    if (caption->users == 0) DropCaptionAt(caption);
+}
+
+// The window's frame is composed with this caption (a null key: with none).
+void NoteCaptionOf(HWND window, const std::string* key, int edge) {
+    const auto found = g_captionOfWindow.find(window);
+    if (key && found != g_captionOfWindow.end() && found->second.edge == edge && found->second.key == *key) return;
+    if (key) {
+        const auto caption = FindKeptCaption(*key, edge);
+        if (caption != g_captions.end()) ++caption->users;
+    }
+    ReleaseCaptionOf(window);
+    if (key) g_captionOfWindow[window] = CaptionInUse{*key, edge};
+}
+
 // The entry's caption as kept, drawn when it is not kept yet; null when it
 // cannot be kept.
 const uint32_t* KeptCaptionLayer(const IconEntry& entry, const RECT& client, int edge,
                                  const std::string& key) {
-    for (const KeptCaption& caption : g_captions) {
-        if (caption.edge == edge && caption.key == key) return caption.pixels.data();
-    }
+    const auto kept = FindKeptCaption(key, edge);
+    if (kept != g_captions.end()) return kept->pixels.data();
     const std::size_t bytes = BytesOf(edge);
     if (bytes > kMostCaptionBytes) return nullptr;
     KeptCaption made;
@@ -606,10 +669,7 @@ const uint32_t* KeptCaptionLayer(const IconEntry& entry, const RECT& client, int
         DrawCaption(graphics.Get(), entry, static_cast<float>(client.right - client.left),
                     static_cast<float>(client.bottom - client.top));
     }
-    while (!g_captions.empty() && g_captionBytes + bytes > kMostCaptionBytes) {
-        g_captionBytes -= BytesOf(g_captions.front().edge);
-        g_captions.pop_front();
-    }
+    while (!g_captions.empty() && g_captionBytes + bytes > kMostCaptionBytes) DropCaptionAt(g_captions.begin());
     g_captionBytes += bytes;
     g_captions.push_back(std::move(made));
     return g_captions.back().pixels.data();
@@ -684,6 +744,7 @@ const uint32_t* FrameOf(HWND window, const IconEntry& entry, const RECT& client,
         layersKept && captioned && !(hovered && entry.captionAngle != 0)
             ? KeptCaptionLayer(entry, client, edge, key.caption)
             : nullptr;
+    if (window) NoteCaptionOf(window, caption ? &key.caption : nullptr, edge);
     if (layersKept && (!captioned || caption)) {
         uint32_t* keptFrame = nullptr;
         WindowSurface* surface = hovered ? nullptr : SurfaceFor(window, edge, keptFrame);
@@ -717,15 +778,22 @@ const uint32_t* FrameOf(HWND window, const IconEntry& entry, const RECT& client,
 
 }  // namespace
 
-void ForgetWindowSurface(HWND window) { DropSurface(window); }
+void ForgetWindowSurface(HWND window) {
+    DropSurface(window);
+    ReleaseCaptionOf(window);
+}
+
+std::size_t KeptCaptionCount() { return g_captions.size(); }
 
 void ReleaseWindowSurfaces() {
     std::unordered_map<HWND, WindowSurface>().swap(g_surfaces);
     g_surfaceBytes = 0;
     std::vector<std::unique_ptr<PresentingSurface>>().swap(g_presenting);
+    g_presentingBytes = 0;
     std::vector<uint32_t>().swap(g_passingFrame);
     std::vector<uint32_t>().swap(g_straightLayers);
     std::deque<KeptCaption>().swap(g_captions);
+    std::unordered_map<HWND, CaptionInUse>().swap(g_captionOfWindow);
     g_captionBytes = 0;
 }
 
@@ -781,4 +849,5 @@ void DrawAndPresentIcon(HWND window, const IconEntry& entry) {
     }
     const uint32_t* const frame = FrameOf(window, entry, client, edge);
     if (frame) PresentFrame(window, frame, edge, place.x, place.y, constantAlpha);
+    TrimPaintScratch();
 }

@@ -37,6 +37,8 @@ bool ComposeIconFrame(HWND window, const IconEntry& entry, std::vector<uint32_t>
 void ForgetWindowSurface(HWND window);
 void ReleaseWindowSurfaces();
 std::size_t KeptWindowSurfaces();
+// The captions kept as layers: each while a window's frame shows it.
+std::size_t KeptCaptionCount();
 // Replaces the bounds above, so that a test can reach them quickly.
 void SetKeptSurfaceBounds(std::size_t count, std::size_t bytes);
 

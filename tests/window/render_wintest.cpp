@@ -604,6 +604,40 @@ TEST_F(FrameTest, AKeptFrameFollowsEachChangeOfWhatItIsComposedFrom) {
     EXPECT_EQ(PictureFilesOpened(), 0u);
 }
 
+TEST_F(FrameTest, ACaptionLayerGoesWithTheLastFrameThatShowsIt) {
+    WritePng(folder.File("red.png"), Solid(32, 32, kRed));
+    UsePicture("red.png");
+    CopyText(entry->caption, "First");
+    CopyText(entry->captionFont, "Arial");
+    entry->captionSize = 11;
+    entry->rectDisp = 1;
+    entry->captionDisplay = 1;
+    const HWND one = Create();
+    std::vector<uint32_t> frame;
+    // A caption changed many times leaves only the one shown.
+    for (int i = 0; i < 20; ++i) {
+        CopyText(g_icons.back().caption, ("Caption " + std::to_string(i)).c_str());
+        ASSERT_TRUE(ComposeIconFrame(one, g_icons.back(), frame));
+        ASSERT_EQ(KeptCaptionCount(), 1u) << i;
+    }
+    // Two icons of one caption share it; it stays while either shows it.
+    *entry = g_icons.back();
+    entry->x += 60;
+    const HWND two = Create();
+    ASSERT_TRUE(ComposeIconFrame(two, g_icons.back(), frame));
+    EXPECT_EQ(KeptCaptionCount(), 1u);
+    CopyText(g_icons.back().caption, "Second");
+    ASSERT_TRUE(ComposeIconFrame(two, g_icons.back(), frame));
+    EXPECT_EQ(KeptCaptionCount(), 2u);
+    // A caption no longer drawn, and a window that goes, let theirs go.
+    g_icons.back().rectDisp = 0;
+    CopyText(g_icons.back().caption, "");
+    ASSERT_TRUE(ComposeIconFrame(two, g_icons.back(), frame));
+    EXPECT_EQ(KeptCaptionCount(), 1u);
+    DeleteIcon(0);
+    EXPECT_EQ(KeptCaptionCount(), 0u);
+}
+
 TEST_F(FrameTest, IconsOfOneEdgeShareWhatPresentsThemAndEachShowsItsOwn) {
     const uint32_t colours[] = {kRed, kGreen, kBlue, kWhite, kMagenta};
     UseStyle("Flat Solid");
