@@ -508,8 +508,8 @@ bool g_presentingNow = false;
 // Surfaces above this are made for their paint and freed after it, so that
 // an icon drawn large once does not leave megabytes behind it.
 // All of them together stay within the second bound.
-constexpr std::size_t kMostSharedSurfaceBytes = 256u << 10;
-constexpr std::size_t kMostSharedSurfacesBytes = 512u << 10;
+constexpr std::size_t kMostSharedSurfaceBytes = 64u << 10;
+constexpr std::size_t kMostSharedSurfacesBytes = 256u << 10;
 std::size_t g_presentingBytes = 0;
 
 PresentingSurface* SharedPresentingSurface(int edge) {
