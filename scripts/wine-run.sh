@@ -5,6 +5,7 @@
 # QUILLET_KEEP_PREFIX=1 keeps the copy for a look afterwards.
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
+self=$(realpath "$0"); given=("$1" "$2" "$3")
 template=$1; build_dir=$(realpath -m "$2"); program=$3; shift 3
 [ -e "$program" ] && program=$(realpath "$program")
 
@@ -21,3 +22,15 @@ export QUILLET_BUILD_DIR=$build_dir
 export QUILLET_RUN_DIR=$run_dir
 cd "$run_dir"
 wine "$program" "$@"
+status=$?
+# 139 is Wine's own process ended by SIGSEGV: a Windows program's faults end
+# it with their exception's code instead. Seen under heavy load at the exit of
+# a test program that had passed; such a run is made once more, afresh.
+if [ "$status" = 139 ] && [ -z "${QUILLET_WINE_RAN_AGAIN:-}" ]; then
+  echo "wine-run: Wine itself crashed (SIGSEGV); running $(basename "$program") once more in a fresh prefix" >&2
+  cd /
+  finish_private_run
+  trap - EXIT
+  QUILLET_WINE_RAN_AGAIN=1 exec "$self" "${given[@]}" "$@"
+fi
+exit "$status"
