@@ -95,3 +95,14 @@ template <std::size_t Bytes>
 void MakeStorableText(BoundedText<Bytes>& text) {
     text.MakeStorable();
 }
+
+// The text a function that fills a buffer of Bytes bytes (fill(buffer, Bytes),
+// true when all of it fitted) leaves there; gives what the function gives.
+template <std::size_t Bytes, typename FillBuffer>
+bool AssignFromBuffer(BoundedText<Bytes>& text, FillBuffer fill) {
+    char buffer[Bytes];
+    buffer[0] = '\0';
+    const bool fits = fill(buffer, Bytes);
+    text.Assign(buffer);
+    return fits;
+}

@@ -18,10 +18,7 @@ bool DirectoryOf(const char* path, char (&directory)[Capacity]) {
 
 template <std::size_t Bytes>
 bool DirectoryOf(const char* path, BoundedText<Bytes>& directory) {
-    char buffer[Bytes];
-    const bool fits = DirectoryOf(path, buffer, Bytes);
-    directory.Assign(buffer);
-    return fits;
+    return AssignFromBuffer(directory, [path](char* buffer, std::size_t bytes) { return DirectoryOf(path, buffer, bytes); });
 }
 
 // A coordinate at or beyond the far edge of the screen area becomes 10;

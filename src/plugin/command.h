@@ -108,10 +108,7 @@ bool CaptionFromFileTitle(const char* fileTitle, char (&caption)[Capacity]) {
 
 template <std::size_t Bytes>
 bool CaptionFromFileTitle(const char* fileTitle, BoundedText<Bytes>& caption) {
-    char buffer[Bytes];
-    const bool fits = CaptionFromFileTitle(fileTitle, buffer, Bytes);
-    caption.Assign(buffer);
-    return fits;
+    return AssignFromBuffer(caption, [fileTitle](char* buffer, std::size_t bytes) { return CaptionFromFileTitle(fileTitle, buffer, bytes); });
 }
 
 // The settings path as the editor's argument: in double quotes when it holds a
