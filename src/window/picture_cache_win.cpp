@@ -56,6 +56,9 @@ struct KeptCanvas {
     PictureRoute route = PictureRoute::kNone;
     PixelSquare square;
     PixelSquare frame;  // premultiplied, as the renderer presents the window
+    // The renderer composes the window's frame from the kept layers at each
+    // present instead.
+    bool composedAtPresent = false;
 };
 
 struct KeptPlate {
@@ -634,7 +637,16 @@ uint32_t* KeptFrame(HWND window, int edge, bool make) {
     }
     frame.edge = edge;
     g_keptCanvasBytes += bytes;
+    found->second.composedAtPresent = false;
     return frame.pixels.data();
+}
+
+void ComposeAtEachPresent(HWND window) {
+    const auto found = g_keptCanvases.find(window);
+    if (found == g_keptCanvases.end() || found->second.layer.empty()) return;
+    g_keptCanvasBytes -= BytesOf(found->second.frame);
+    found->second.frame = PixelSquare{};
+    found->second.composedAtPresent = true;
 }
 
 void ForgetPicture(HWND window) {
@@ -704,7 +716,7 @@ void ReleasePictureCache() {
 std::size_t KeptPictureCount() {
     std::size_t count = 0;
     for (const auto& [window, kept] : g_keptCanvases) {
-        if (kept.composed || !kept.frame.pixels.empty()) ++count;
+        if (kept.composed || !kept.frame.pixels.empty() || kept.composedAtPresent) ++count;
     }
     return count;
 }

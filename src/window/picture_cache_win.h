@@ -4,8 +4,9 @@
 //   transparent canvas, shared by every icon that shows the same picture;
 // - the plate, per canvas, client rectangle and style;
 // - each window's canvas as plate and picture leave it, copied onto the next
-//   canvas while its keys are unchanged, or instead the frame the renderer
-//   presents the window with, premultiplied, which it fills itself.
+//   canvas while its keys are unchanged, or instead, for the few windows the
+//   renderer cannot compose from kept layers alone, the frame it presents the
+//   window with, premultiplied, which it fills itself.
 // The hover wash goes between the plate and the picture when a paint is made,
 // from the kept plate and picture, and is never kept. Icons are found by
 // window handle.
@@ -89,6 +90,10 @@ bool FindKeptLayers(const PictureSource& source, const KeptLayers& layers,
 // once what is kept for the window was forgotten; valid until the next call
 // into the cache.
 uint32_t* KeptFrame(HWND window, int edge, bool make);
+// The window's frame is composed from its kept layers at each present: a
+// frame kept for it is freed, and it still counts among the kept pictures
+// while it holds its picture. The kept layers' pixels stay where they are.
+void ComposeAtEachPresent(HWND window);
 
 // Every open or decode of a picture file and every lookup of the shell's icon
 // for a path since the start (or the last reset), from any thread: what the
@@ -126,7 +131,8 @@ constexpr std::size_t kMostKeptCanvasBytes = 128u << 20;
 // fit is drawn afresh whenever it is needed.
 constexpr std::size_t kMostKeptLayerBytes = 64u << 20;
 
-// The windows' kept canvases (a kept frame counts as one).
+// The windows' kept canvases (a kept frame, or a frame composed from the kept
+// layers at each present, counts as one).
 std::size_t KeptPictureCount();
 std::size_t KeptPictureBytes();
 std::size_t KeptPlateCount();

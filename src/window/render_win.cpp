@@ -420,12 +420,20 @@ bool SameFrameKey(const FrameKey& left, const FrameKey& right) {
            (!left.withPlate || SamePlateKey(left.plate, right.plate)) && left.caption == right.caption;
 }
 
-// What a window's kept frame (in the picture cache) was composed from, while
-// it was the frame of its last paint without the highlight.
-struct WindowSurface {
-    int edge = 0;
+// A frame kept whole for a window whose caption could not be kept as a
+// layer: what it was composed from, while it is the frame of its last paint
+// without the highlight. Its pixels are in the picture cache.
+struct KeptWholeFrame {
     bool current = false;  // the kept frame holds what the key composes
     FrameKey key;
+};
+
+// A window presented from what is kept for it. Most are composed from the
+// shared layers at each present and hold nothing of their own; the others
+// hold a whole frame.
+struct WindowSurface {
+    int edge = 0;
+    std::unique_ptr<KeptWholeFrame> whole;
 };
 
 std::unordered_map<HWND, WindowSurface> g_surfaces;
@@ -444,10 +452,9 @@ void DropSurface(HWND window) {
     g_surfaces.erase(found);
 }
 
-// The window's surface of this edge and its kept frame, made when missing;
-// null when the kept surfaces are at their bounds or the frame cannot be kept.
-WindowSurface* SurfaceFor(HWND window, int edge, uint32_t*& frame) {
-    frame = nullptr;
+// The window's surface of this edge, made when missing; null when the kept
+// surfaces are at their bounds.
+WindowSurface* SurfaceFor(HWND window, int edge) {
     auto found = g_surfaces.find(window);
     if (found == g_surfaces.end() || found->second.edge != edge) {
         DropSurface(window);
@@ -459,13 +466,30 @@ WindowSurface* SurfaceFor(HWND window, int edge, uint32_t*& frame) {
         found = g_surfaces.emplace(window, std::move(made)).first;
         g_surfaceBytes += BytesOf(edge);
     }
+    return &found->second;
+}
+
+// The window is presented from the shared layers alone from now on.
+void PresentFromLayers(HWND window, int edge) {
+    if (!window) return;
+    if (WindowSurface* surface = SurfaceFor(window, edge)) surface->whole.reset();
+    ComposeAtEachPresent(window);
+}
+
+// The window's surface with a whole frame to fill, made when missing; null
+// when the kept surfaces are at their bounds or the frame cannot be kept.
+WindowSurface* WholeFrameSurfaceFor(HWND window, int edge, uint32_t*& frame) {
+    frame = nullptr;
+    WindowSurface* surface = SurfaceFor(window, edge);
+    if (!surface) return nullptr;
     frame = KeptFrame(window, edge, true);
     if (!frame) {
         DropSurface(window);
         return nullptr;
     }
-    found->second.current = false;
-    return &found->second;
+    if (!surface->whole) surface->whole = std::make_unique<KeptWholeFrame>();
+    surface->whole->current = false;
+    return surface;
 }
 
 // A memory DC with a DIB section of one edge selected: what a layered update
@@ -497,8 +521,8 @@ bool MakePresentingSurface(int edge, PresentingSurface& surface) {
 }
 
 // One presenting surface per edge in use, shared by every window of that
-// edge: a frame is copied in just before its update. Icons of a few sizes at
-// most are shown at once; a set that uses more starts over.
+// edge: a frame is written into it just before its update. Icons of a few
+// sizes at most are shown at once; a set that uses more starts over.
 constexpr std::size_t kMostPresentingSurfaces = 8;
 std::vector<std::unique_ptr<PresentingSurface>> g_presenting;
 // An update may send messages that paint another icon meanwhile; that paint
@@ -529,15 +553,77 @@ PresentingSurface* SharedPresentingSurface(int edge) {
     return g_presenting.back().get();
 }
 
-// The layered update of a premultiplied frame at (x, y).
-bool PresentFrame(HWND window, const uint32_t* frame, int edge, int x, int y, BYTE constantAlpha) {
+// The part of a square a layer covers: outside it the layer is transparent.
+struct LayerBox {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A kept layer laid over a frame: its pixels, straight ARGB, width x height
+// rows at (left, top) of the square.
+struct BoxedLayer {
+    const uint32_t* pixels = nullptr;
+    LayerBox box;
+};
+
+// What a paint presents: a frame ready to be copied, or the kept layers it
+// is composed from as it is presented.
+struct FrameSource {
+    const uint32_t* ready = nullptr;  // premultiplied, edge x edge
+    bool fromLayers = false;
+    KeptLayerPixels kept{};
+    BoxedLayer caption;  // no pixels: no caption layer
+    bool hovered = false;
+
+    bool Valid() const { return ready || fromLayers; }
+};
+
+// Plate, wash, picture and caption laid over each other with integer
+// blending from the kept layers, then the outline when hovered,
+// premultiplied into frame.
+void ComposeFromKeptLayers(const FrameSource& source, int edge, uint32_t* frame) {
+    const std::size_t count = PixelsOf(edge);
+    if (source.kept.plate) {
+        std::memcpy(frame, source.kept.plate, count * 4u);
+    } else {
+        std::fill(frame, frame + count, 0u);
+    }
+    if (source.hovered) LayColourOver(kHoverWashArgb, frame, count);
+    LayOver(source.kept.picture, frame, count);
+    const BoxedLayer& caption = source.caption;
+    if (caption.pixels) {
+        const std::size_t side = static_cast<std::size_t>(edge);
+        const std::size_t width = static_cast<std::size_t>(caption.box.width);
+        for (int row = 0; row < caption.box.height; ++row) {
+            LayOver(caption.pixels + static_cast<std::size_t>(row) * width,
+                    frame + static_cast<std::size_t>(caption.box.top + row) * side +
+                        static_cast<std::size_t>(caption.box.left),
+                    width);
+        }
+    }
+    if (source.hovered) FrameSquare(frame, edge, kHoverOutlineArgb);
+    PremultiplyPixels(frame, frame, count);
+}
+
+void WriteFrame(const FrameSource& source, int edge, uint32_t* frame) {
+    if (source.ready) {
+        std::memcpy(frame, source.ready, BytesOf(edge));
+    } else {
+        ComposeFromKeptLayers(source, edge, frame);
+    }
+}
+
+// The layered update of the source's frame at (x, y).
+bool PresentFrame(HWND window, const FrameSource& source, int edge, int x, int y, BYTE constantAlpha) {
     PresentingSurface own;
     PresentingSurface* surface = g_presentingNow ? nullptr : SharedPresentingSurface(edge);
     if (!surface) {
         if (!MakePresentingSurface(edge, own)) return false;
         surface = &own;
     }
-    std::memcpy(surface->bits, frame, BytesOf(edge));
+    WriteFrame(source, edge, static_cast<uint32_t*>(surface->bits));
     POINT destination{x, y};
     POINT origin{0, 0};
     SIZE size{edge, edge};
@@ -568,10 +654,9 @@ bool ReadPremultiplied(GpBitmap* canvas, int edge, uint32_t* frame) {
     return true;
 }
 
-// The frame of a paint that is neither kept nor drawn on the window's own
-// surface; frames drawn one after another, on the shell's thread only.
+// The frame of a paint drawn with GDI+ and not kept; frames drawn one after
+// another, on the shell's thread only.
 std::vector<uint32_t> g_passingFrame;
-std::vector<uint32_t> g_straightLayers;
 
 uint32_t* PassingFrame(int edge) {
     g_passingFrame.resize(PixelsOf(edge));
@@ -583,40 +668,49 @@ uint32_t* PassingFrame(int edge) {
 void TrimPaintScratch() {
     const std::size_t mostPixels = kMostSharedSurfaceBytes / 4u;
     if (g_passingFrame.capacity() > mostPixels) std::vector<uint32_t>().swap(g_passingFrame);
-    if (g_straightLayers.capacity() > mostPixels) std::vector<uint32_t>().swap(g_straightLayers);
 }
 
 // A caption drawn onto a transparent square, kept by its look: the icons that
 // show the same caption in the same look share it, and it goes with the last
-// of them.
+// of them. Only the part of the square it covers is kept.
 struct KeptCaption {
-    std::string key;
+    uint64_t id = 0;
     int edge = 0;
-    std::vector<uint32_t> pixels;  // straight ARGB
+    LayerBox box;
+    std::vector<uint32_t> pixels;  // straight ARGB, box.width x box.height
     std::size_t users = 0;
 };
 
-// Captions are kept within this; the oldest go first. One larger than all of
-// it is drawn onto each frame that shows it.
-constexpr std::size_t kMostCaptionBytes = 2u << 20;
-std::deque<KeptCaption> g_captions;
+// Captions are kept within this; the oldest go first. One whose square is
+// larger than all of it is drawn onto each frame that shows it.
+constexpr std::size_t kMostCaptionBytes = 8u << 20;
+// By key; a node stays where it is while others come and go.
+std::unordered_map<std::string, KeptCaption> g_captions;
+// The key of each kept caption by its id, in the order they were kept.
+std::unordered_map<uint64_t, const std::string*> g_captionKeys;
+uint64_t g_captionsMade = 0;
 std::size_t g_captionBytes = 0;
 
-// The caption each window's frame was last composed with.
-struct CaptionInUse {
-    std::string key;
-    int edge = 0;
-};
-std::unordered_map<HWND, CaptionInUse> g_captionOfWindow;
+// The caption each window's frame was last composed with, by id.
+std::unordered_map<HWND, uint64_t> g_captionOfWindow;
 
-void DropCaptionAt(std::deque<KeptCaption>::iterator caption) {
-    g_captionBytes -= BytesOf(caption->edge);
+std::size_t BytesOf(const KeptCaption& caption) {
+    return caption.pixels.size() * sizeof(uint32_t) + sizeof(KeptCaption);
+}
+
+void DropCaption(std::unordered_map<std::string, KeptCaption>::iterator caption) {
+    g_captionBytes -= BytesOf(caption->second);
+    g_captionKeys.erase(caption->second.id);
     g_captions.erase(caption);
 }
 
-std::deque<KeptCaption>::iterator FindKeptCaption(const std::string& key, int edge) {
-    return std::find_if(g_captions.begin(), g_captions.end(),
-                        [&](const KeptCaption& caption) { return caption.edge == edge && caption.key == key; });
+void DropOldestCaption() {
+    if (g_captionKeys.empty()) return;
+    auto oldest = g_captionKeys.begin();
+    for (auto it = g_captionKeys.begin(); it != g_captionKeys.end(); ++it) {
+        if (it->first < oldest->first) oldest = it;
+    }
+    DropCaption(g_captions.find(*oldest->second));
 }
 
 // The window no longer shows the caption it was composed with; a caption no
@@ -624,75 +718,81 @@ std::deque<KeptCaption>::iterator FindKeptCaption(const std::string& key, int ed
 void ReleaseCaptionOf(HWND window) {
     const auto found = g_captionOfWindow.find(window);
     if (found == g_captionOfWindow.end()) return;
-    const auto caption = FindKeptCaption(found->second.key, found->second.edge);
+    const auto key = g_captionKeys.find(found->second);
     g_captionOfWindow.erase(found);
-    if (caption == g_captions.end()) return;
-    if (caption->users > 0) --caption->users;
-    if (caption->users == 0) DropCaptionAt(caption);
+    if (key == g_captionKeys.end()) return;
+    const auto caption = g_captions.find(*key->second);
+    if (caption->second.users > 0) --caption->second.users;
+    if (caption->second.users == 0) DropCaption(caption);
 }
 
-// The window's frame is composed with this caption (a null key: with none).
-void NoteCaptionOf(HWND window, const std::string* key, int edge) {
+// The window's frame is composed with this kept caption (null: with none).
+void NoteCaptionOf(HWND window, KeptCaption* caption) {
     const auto found = g_captionOfWindow.find(window);
-    if (key && found != g_captionOfWindow.end() && found->second.edge == edge && found->second.key == *key) return;
-    if (key) {
-        const auto caption = FindKeptCaption(*key, edge);
-        if (caption != g_captions.end()) ++caption->users;
-    }
+    if (caption && found != g_captionOfWindow.end() && found->second == caption->id) return;
+    if (caption) ++caption->users;
     ReleaseCaptionOf(window);
-    if (key) g_captionOfWindow[window] = CaptionInUse{*key, edge};
+    if (caption) g_captionOfWindow[window] = caption->id;
+}
+
+// The smallest box outside which the square is transparent; empty for a
+// square transparent throughout.
+LayerBox CoveredBox(const std::vector<uint32_t>& square, int edge) {
+    int left = edge, top = edge, right = 0, bottom = 0;
+    for (int y = 0; y < edge; ++y) {
+        const uint32_t* const row = square.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(edge);
+        for (int x = 0; x < edge; ++x) {
+            if (row[x] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+    }
+    if (right <= left || bottom <= top) return LayerBox{};
+    return LayerBox{left, top, right - left, bottom - top};
 }
 
 // The entry's caption as kept, drawn when it is not kept yet; null when it
 // cannot be kept.
-const uint32_t* KeptCaptionLayer(const IconEntry& entry, const RECT& client, int edge,
-                                 const std::string& key) {
-    const auto kept = FindKeptCaption(key, edge);
-    if (kept != g_captions.end()) return kept->pixels.data();
-    const std::size_t bytes = BytesOf(edge);
-    if (bytes > kMostCaptionBytes) return nullptr;
+KeptCaption* KeptCaptionLayer(const IconEntry& entry, const RECT& client, int edge,
+                              const std::string& key) {
+    const auto kept = g_captions.find(key);
+    if (kept != g_captions.end() && kept->second.edge == edge) return &kept->second;
+    if (BytesOf(edge) > kMostCaptionBytes) return nullptr;
     KeptCaption made;
-    made.key = key;
     made.edge = edge;
     try {
-        made.pixels.assign(PixelsOf(edge), 0u);
+        std::vector<uint32_t> square(PixelsOf(edge), 0u);
+        {
+            GdipBitmap layer;
+            GdipCreateBitmapFromScan0(edge, edge, edge * 4, PixelFormat32bppARGB,
+                                      reinterpret_cast<BYTE*>(square.data()), layer.Put());
+            GdipGraphics graphics;
+            if (layer) GdipGetImageGraphicsContext(layer.Get(), graphics.Put());
+            if (!graphics) return nullptr;
+            DrawCaption(graphics.Get(), entry, static_cast<float>(client.right - client.left),
+                        static_cast<float>(client.bottom - client.top));
+        }
+        made.box = CoveredBox(square, edge);
+        made.pixels.resize(static_cast<std::size_t>(made.box.width) * static_cast<std::size_t>(made.box.height));
+        for (int row = 0; row < made.box.height; ++row) {
+            std::memcpy(made.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(made.box.width),
+                        square.data() + static_cast<std::size_t>(made.box.top + row) * static_cast<std::size_t>(edge) +
+                            static_cast<std::size_t>(made.box.left),
+                        static_cast<std::size_t>(made.box.width) * 4u);
+        }
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    {
-        GdipBitmap layer;
-        GdipCreateBitmapFromScan0(edge, edge, edge * 4, PixelFormat32bppARGB,
-                                  reinterpret_cast<BYTE*>(made.pixels.data()), layer.Put());
-        GdipGraphics graphics;
-        if (layer) GdipGetImageGraphicsContext(layer.Get(), graphics.Put());
-        if (!graphics) return nullptr;
-        DrawCaption(graphics.Get(), entry, static_cast<float>(client.right - client.left),
-                    static_cast<float>(client.bottom - client.top));
-    }
-    while (!g_captions.empty() && g_captionBytes + bytes > kMostCaptionBytes) DropCaptionAt(g_captions.begin());
+    if (kept != g_captions.end()) DropCaption(kept);
+    const std::size_t bytes = BytesOf(made);
+    while (!g_captions.empty() && g_captionBytes + bytes > kMostCaptionBytes) DropOldestCaption();
+    made.id = ++g_captionsMade;
     g_captionBytes += bytes;
-    g_captions.push_back(std::move(made));
-    return g_captions.back().pixels.data();
-}
-
-// Plate, wash, picture and caption laid over each other with integer
-// blending from the kept layers, then the outline when hovered,
-// premultiplied into frame.
-void ComposeFromKeptLayers(const KeptLayerPixels& kept, const uint32_t* caption, int edge,
-                           bool hovered, uint32_t* frame) {
-    const std::size_t count = PixelsOf(edge);
-    g_straightLayers.resize(count);
-    uint32_t* const straight = g_straightLayers.data();
-    if (kept.plate) {
-        std::memcpy(straight, kept.plate, count * 4u);
-    } else {
-        std::fill(straight, straight + count, 0u);
-    }
-    if (hovered) LayColourOver(kHoverWashArgb, straight, count);
-    LayOver(kept.picture, straight, count);
-    if (caption) LayOver(caption, straight, count);
-    if (hovered) FrameSquare(straight, edge, kHoverOutlineArgb);
-    PremultiplyPixels(straight, frame, count);
+    const auto placed = g_captions.emplace(key, std::move(made)).first;
+    g_captionKeys.emplace(placed->second.id, &placed->first);
+    return &placed->second;
 }
 
 // Draws the frame with GDI+ onto a canvas and reads it back into the frame
@@ -713,67 +813,81 @@ const uint32_t* DrawFrame(const IconEntry& entry, const RECT& client, int edge,
     return frame;
 }
 
-// The frame a paint of the entry presents. Without the highlight it is
-// composed only when what it is composed from changed, and kept on the
-// window's surface; with it, it is composed from the kept layers for the
-// paint. Null when nothing could be drawn.
-const uint32_t* FrameOf(HWND window, const IconEntry& entry, const RECT& client, int edge) {
+// What a paint of the entry presents. When the picture, the plate and the
+// caption are all kept as layers, the frame is composed from them as it is
+// presented, hovered or not, and the window keeps no frame of its own; a
+// window whose caption cannot be kept keeps its frame whole while what it
+// is composed from stays the same. Otherwise the frame is drawn with GDI+.
+// Invalid when nothing could be drawn.
+FrameSource FrameOf(HWND window, const IconEntry& entry, const RECT& client, int edge) {
     const bool hovered = IsHoveredIcon(window);
     const PaintInputs inputs = InputsOf(entry, client, hovered, false);
     const IconGeometry& geometry = inputs.geometry;
     const auto drawPlate = [&client, &geometry](GpGraphics* target) { DrawPlate(target, client, geometry); };
-    KeptLayerPixels kept{};
-    const bool layersKept = geometry.edge == edge && FindKeptLayers(inputs.source, inputs.layers, drawPlate, kept);
-    FrameKey key;
-    if (layersKept) {
+    FrameSource source;
+    source.hovered = hovered;
+    const bool layersKept =
+        geometry.edge == edge && FindKeptLayers(inputs.source, inputs.layers, drawPlate, source.kept);
+    const bool captioned = !CaptionDrawsNothing(entry);
+    std::string captionKey;
+    if (layersKept) captionKey = CaptionLookKey(entry, client.right - client.left, client.bottom - client.top);
+    const auto keyOf = [&](const KeptLayerPixels& kept, const PaintInputs& drawnFrom) {
+        FrameKey key;
         key.pictureDrawing = kept.pictureDrawing;
-        key.withPlate = inputs.layers.withPlate;
-        key.plate = inputs.layers.plate;
-        key.caption = CaptionLookKey(entry, client.right - client.left, client.bottom - client.top);
-    }
+        key.withPlate = drawnFrom.layers.withPlate;
+        key.plate = drawnFrom.layers.plate;
+        key.caption = captionKey;
+        return key;
+    };
     if (layersKept && !hovered) {
         const auto found = g_surfaces.find(window);
-        if (found != g_surfaces.end() && found->second.edge == edge && found->second.current &&
-            SameFrameKey(found->second.key, key)) {
-            if (const uint32_t* frame = KeptFrame(window, edge, false)) return frame;
+        if (found != g_surfaces.end() && found->second.edge == edge && found->second.whole &&
+            found->second.whole->current && SameFrameKey(found->second.whole->key, keyOf(source.kept, inputs))) {
+            if (const uint32_t* frame = KeptFrame(window, edge, false)) {
+                source.ready = frame;
+                return source;
+            }
         }
     }
     // A turned caption leaves its turn on what is drawn after it: the outline.
-    const bool captioned = !CaptionDrawsNothing(entry);
-    const uint32_t* const caption =
-        layersKept && captioned && !(hovered && entry.captionAngle != 0)
-            ? KeptCaptionLayer(entry, client, edge, key.caption)
-            : nullptr;
-    if (window) NoteCaptionOf(window, caption ? &key.caption : nullptr, edge);
+    KeptCaption* const caption = layersKept && captioned && !(hovered && entry.captionAngle != 0)
+                                     ? KeptCaptionLayer(entry, client, edge, captionKey)
+                                     : nullptr;
+    if (window) NoteCaptionOf(window, caption);
+    if (caption) source.caption = BoxedLayer{caption->pixels.data(), caption->box};
     if (layersKept && (!captioned || caption)) {
-        uint32_t* keptFrame = nullptr;
-        WindowSurface* surface = hovered ? nullptr : SurfaceFor(window, edge, keptFrame);
-        uint32_t* const frame = surface ? keptFrame : PassingFrame(edge);
-        ComposeFromKeptLayers(kept, caption, edge, hovered, frame);
-        if (surface) {
-            surface->key = std::move(key);
-            surface->current = true;
-        }
-        return frame;
+        source.fromLayers = true;
+        if (!hovered) PresentFromLayers(window, edge);
+        return source;
     }
-
     // The picture is to be drawn or taken, or the caption cannot be laid over
     // it from a kept layer.
     const uint32_t* const frame = DrawFrame(entry, client, edge, [&] { return PassingFrame(edge); });
-    if (!frame || hovered) return frame;
+    source = FrameSource{};
+    source.ready = frame;
+    if (!frame || hovered) return source;
     const PaintInputs after = InputsOf(entry, client, false, false);
     KeptLayerPixels drawn{};
-    if (!FindKeptLayers(after.source, after.layers, drawPlate, drawn)) return frame;
+    if (!FindKeptLayers(after.source, after.layers, drawPlate, drawn)) return source;
+    if (!captioned) {
+        PresentFromLayers(window, edge);
+        return source;
+    }
+    captionKey = CaptionLookKey(entry, client.right - client.left, client.bottom - client.top);
+    if (KeptCaption* const keptCaption = KeptCaptionLayer(entry, client, edge, captionKey)) {
+        // Its next paint is composed from the layers.
+        if (window) NoteCaptionOf(window, keptCaption);
+        PresentFromLayers(window, edge);
+        return source;
+    }
     uint32_t* keptFrame = nullptr;
-    WindowSurface* surface = SurfaceFor(window, edge, keptFrame);
-    if (!surface) return frame;
+    WindowSurface* surface = WholeFrameSurfaceFor(window, edge, keptFrame);
+    if (!surface) return source;
     std::memcpy(keptFrame, frame, BytesOf(edge));
-    surface->key.pictureDrawing = drawn.pictureDrawing;
-    surface->key.withPlate = after.layers.withPlate;
-    surface->key.plate = after.layers.plate;
-    surface->key.caption = CaptionLookKey(entry, client.right - client.left, client.bottom - client.top);
-    surface->current = true;
-    return keptFrame;
+    surface->whole->key = keyOf(drawn, after);
+    surface->whole->current = true;
+    source.ready = keptFrame;
+    return source;
 }
 
 }  // namespace
@@ -791,9 +905,9 @@ void ReleaseWindowSurfaces() {
     std::vector<std::unique_ptr<PresentingSurface>>().swap(g_presenting);
     g_presentingBytes = 0;
     std::vector<uint32_t>().swap(g_passingFrame);
-    std::vector<uint32_t>().swap(g_straightLayers);
-    std::deque<KeptCaption>().swap(g_captions);
-    std::unordered_map<HWND, CaptionInUse>().swap(g_captionOfWindow);
+    std::unordered_map<std::string, KeptCaption>().swap(g_captions);
+    std::unordered_map<uint64_t, const std::string*>().swap(g_captionKeys);
+    std::unordered_map<HWND, uint64_t>().swap(g_captionOfWindow);
     g_captionBytes = 0;
 }
 
@@ -808,9 +922,10 @@ bool ComposeIconFrame(HWND window, const IconEntry& entry, std::vector<uint32_t>
     const int edge = IconWindowEdge(entry.size, g_style);
     RECT client{};
     GetClientRect(window, &client);
-    const uint32_t* const frame = FrameOf(window, entry, client, edge);
-    if (!frame) return false;
-    premultiplied.assign(frame, frame + PixelsOf(edge));
+    const FrameSource source = FrameOf(window, entry, client, edge);
+    if (!source.Valid()) return false;
+    premultiplied.resize(PixelsOf(edge));
+    WriteFrame(source, edge, premultiplied.data());
     return true;
 }
 
@@ -847,7 +962,7 @@ void DrawAndPresentIcon(HWND window, const IconEntry& entry) {
         PresentCanvas(window, canvas.Get(), place.x, place.y, false, constantAlpha);
         return;
     }
-    const uint32_t* const frame = FrameOf(window, entry, client, edge);
-    if (frame) PresentFrame(window, frame, edge, place.x, place.y, constantAlpha);
+    const FrameSource source = FrameOf(window, entry, client, edge);
+    if (source.Valid()) PresentFrame(window, source, edge, place.x, place.y, constantAlpha);
     TrimPaintScratch();
 }

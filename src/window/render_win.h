@@ -14,17 +14,20 @@
 #include "state/icon_entry.h"
 
 // Paints the window for its entry and validates it (a docked icon through
-// BeginPaint and EndPaint). An icon on the desktop keeps its frame
-// premultiplied between paints and is updated from it through a memory DC
-// and DIB section shared by the icons of its edge.
+// BeginPaint and EndPaint). An icon on the desktop is composed from its kept
+// layers (plate, picture and caption, each shared by the icons that show it)
+// straight into a memory DC and DIB section shared by the icons of its edge,
+// and updated from there; it keeps a frame of its own only when its caption
+// cannot be kept as a layer.
 void PaintIcon(HWND window, const IconEntry& entry);
 // The same drawing and layered update outside a paint: the window's update
 // region is left as it is.
 void DrawAndPresentIcon(HWND window, const IconEntry& entry);
 
-// The windows whose frames are kept between paints, and their pixels
-// together, stay within these (10,000 icons of 48 pixels take 108 MB); the
-// frames of other windows are composed at each paint.
+// The windows presented from what is kept for them, and the bytes of the
+// frames they present together (whether kept whole or composed at each
+// present), stay within these; other windows are composed afresh at each
+// paint.
 constexpr std::size_t kMostKeptSurfaces = 20000;
 constexpr std::size_t kMostSurfaceBytes = 128u << 20;
 
@@ -37,7 +40,8 @@ bool ComposeIconFrame(HWND window, const IconEntry& entry, std::vector<uint32_t>
 void ForgetWindowSurface(HWND window);
 void ReleaseWindowSurfaces();
 std::size_t KeptWindowSurfaces();
-// The captions kept as layers: each while a window's frame shows it.
+// The captions kept as layers, each only the part of its square it covers:
+// each while a window's frame shows it.
 std::size_t KeptCaptionCount();
 // Replaces the bounds above, so that a test can reach them quickly.
 void SetKeptSurfaceBounds(std::size_t count, std::size_t bytes);
