@@ -55,3 +55,38 @@ void FrameSquare(uint32_t* pixels, int edge, uint32_t colour) {
         pixels[i * side + side - 1] = colour;
     }
 }
+
+LayerBox CoveredBox(const uint32_t* square, int edge) {
+    int left = edge, top = edge, right = 0, bottom = 0;
+    for (int y = 0; y < edge; ++y) {
+        const uint32_t* const row = square + static_cast<std::size_t>(y) * static_cast<std::size_t>(edge);
+        for (int x = 0; x < edge; ++x) {
+            if (row[x] == 0) continue;
+            if (x < left) left = x;
+            if (x + 1 > right) right = x + 1;
+            if (y < top) top = y;
+            bottom = y + 1;
+        }
+    }
+    if (right <= left || bottom <= top) return LayerBox{};
+    return LayerBox{left, top, right - left, bottom - top};
+}
+
+void CopyBoxOut(const uint32_t* square, int edge, const LayerBox& box, uint32_t* out) {
+    const std::size_t side = static_cast<std::size_t>(edge);
+    const std::size_t width = static_cast<std::size_t>(box.width);
+    for (int row = 0; row < box.height; ++row) {
+        const uint32_t* from = square + static_cast<std::size_t>(box.top + row) * side + static_cast<std::size_t>(box.left);
+        uint32_t* to = out + static_cast<std::size_t>(row) * width;
+        for (std::size_t x = 0; x < width; ++x) to[x] = from[x];
+    }
+}
+
+void LayBoxOver(const uint32_t* layer, const LayerBox& box, uint32_t* square, int edge) {
+    const std::size_t side = static_cast<std::size_t>(edge);
+    const std::size_t width = static_cast<std::size_t>(box.width);
+    for (int row = 0; row < box.height; ++row) {
+        LayOver(layer + static_cast<std::size_t>(row) * width,
+                square + static_cast<std::size_t>(box.top + row) * side + static_cast<std::size_t>(box.left), width);
+    }
+}

@@ -24,3 +24,24 @@ void LayColourOver(uint32_t colour, uint32_t* destination, std::size_t count);
 
 // Sets the outermost ring of pixels of an edge x edge square to one colour.
 void FrameSquare(uint32_t* pixels, int edge, uint32_t colour);
+
+// The part of an edge x edge square a layer covers: outside it the layer is
+// transparent (all four bytes zero).
+struct LayerBox {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The smallest box outside which the square is transparent; an empty box
+// (width and height 0) for a square transparent throughout.
+LayerBox CoveredBox(const uint32_t* square, int edge);
+
+// Copies the box's pixels of the square, width x height rows, into out.
+void CopyBoxOut(const uint32_t* square, int edge, const LayerBox& box, uint32_t* out);
+
+// Lays a layer of the box's width x height pixels over the square at the
+// box's place, in place: as LayOver of the whole square with the layer
+// transparent outside the box.
+void LayBoxOver(const uint32_t* layer, const LayerBox& box, uint32_t* square, int edge);

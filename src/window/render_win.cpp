@@ -553,14 +553,6 @@ PresentingSurface* SharedPresentingSurface(int edge) {
     return g_presenting.back().get();
 }
 
-// The part of a square a layer covers: outside it the layer is transparent.
-struct LayerBox {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
 // A kept layer laid over a frame: its pixels, straight ARGB, width x height
 // rows at (left, top) of the square.
 struct BoxedLayer {
@@ -592,17 +584,7 @@ void ComposeFromKeptLayers(const FrameSource& source, int edge, uint32_t* frame)
     }
     if (source.hovered) LayColourOver(kHoverWashArgb, frame, count);
     LayOver(source.kept.picture, frame, count);
-    const BoxedLayer& caption = source.caption;
-    if (caption.pixels) {
-        const std::size_t side = static_cast<std::size_t>(edge);
-        const std::size_t width = static_cast<std::size_t>(caption.box.width);
-        for (int row = 0; row < caption.box.height; ++row) {
-            LayOver(caption.pixels + static_cast<std::size_t>(row) * width,
-                    frame + static_cast<std::size_t>(caption.box.top + row) * side +
-                        static_cast<std::size_t>(caption.box.left),
-                    width);
-        }
-    }
+    if (source.caption.pixels) LayBoxOver(source.caption.pixels, source.caption.box, frame, edge);
     if (source.hovered) FrameSquare(frame, edge, kHoverOutlineArgb);
     PremultiplyPixels(frame, frame, count);
 }
@@ -681,9 +663,7 @@ struct KeptCaption {
     std::size_t users = 0;
 };
 
-// Captions are kept within this; the oldest go first. One whose square is
-// larger than all of it is drawn onto each frame that shows it.
-constexpr std::size_t kMostCaptionBytes = 8u << 20;
+std::size_t g_captionBudget = kMostCaptionBytes;
 // By key; a node stays where it is while others come and go.
 std::unordered_map<std::string, KeptCaption> g_captions;
 // The key of each kept caption by its id, in the order they were kept.
@@ -735,30 +715,14 @@ void NoteCaptionOf(HWND window, KeptCaption* caption) {
     if (caption) g_captionOfWindow[window] = caption->id;
 }
 
-// The smallest box outside which the square is transparent; empty for a
-// square transparent throughout.
-LayerBox CoveredBox(const std::vector<uint32_t>& square, int edge) {
-    int left = edge, top = edge, right = 0, bottom = 0;
-    for (int y = 0; y < edge; ++y) {
-        const uint32_t* const row = square.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(edge);
-        for (int x = 0; x < edge; ++x) {
-            if (row[x] == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x + 1);
-            top = std::min(top, y);
-            bottom = y + 1;
-        }
-    }
-    if (right <= left || bottom <= top) return LayerBox{};
-    return LayerBox{left, top, right - left, bottom - top};
-}
-
 // The entry's caption as kept, drawn when it is not kept yet; null when it
 // cannot be kept.
 KeptCaption* KeptCaptionLayer(const IconEntry& entry, const RECT& client, int edge,
                               const std::string& key) {
     const auto kept = g_captions.find(key);
     if (kept != g_captions.end() && kept->second.edge == edge) return &kept->second;
+    // The square it is drawn on first stays within the most the captions
+    // may ever take.
     if (BytesOf(edge) > kMostCaptionBytes) return nullptr;
     KeptCaption made;
     made.edge = edge;
@@ -774,20 +738,16 @@ KeptCaption* KeptCaptionLayer(const IconEntry& entry, const RECT& client, int ed
             DrawCaption(graphics.Get(), entry, static_cast<float>(client.right - client.left),
                         static_cast<float>(client.bottom - client.top));
         }
-        made.box = CoveredBox(square, edge);
+        made.box = CoveredBox(square.data(), edge);
         made.pixels.resize(static_cast<std::size_t>(made.box.width) * static_cast<std::size_t>(made.box.height));
-        for (int row = 0; row < made.box.height; ++row) {
-            std::memcpy(made.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(made.box.width),
-                        square.data() + static_cast<std::size_t>(made.box.top + row) * static_cast<std::size_t>(edge) +
-                            static_cast<std::size_t>(made.box.left),
-                        static_cast<std::size_t>(made.box.width) * 4u);
-        }
+        CopyBoxOut(square.data(), edge, made.box, made.pixels.data());
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    if (kept != g_captions.end()) DropCaption(kept);
     const std::size_t bytes = BytesOf(made);
-    while (!g_captions.empty() && g_captionBytes + bytes > kMostCaptionBytes) DropOldestCaption();
+    if (bytes > g_captionBudget) return nullptr;
+    if (kept != g_captions.end()) DropCaption(kept);
+    while (!g_captions.empty() && g_captionBytes + bytes > g_captionBudget) DropOldestCaption();
     made.id = ++g_captionsMade;
     g_captionBytes += bytes;
     const auto placed = g_captions.emplace(key, std::move(made)).first;
@@ -873,8 +833,11 @@ FrameSource FrameOf(HWND window, const IconEntry& entry, const RECT& client, int
         PresentFromLayers(window, edge);
         return source;
     }
+    // A caption that could not be kept a moment ago is not drawn again for it.
+    const bool captionTried = layersKept;
     captionKey = CaptionLookKey(entry, client.right - client.left, client.bottom - client.top);
-    if (KeptCaption* const keptCaption = KeptCaptionLayer(entry, client, edge, captionKey)) {
+    KeptCaption* const keptCaption = captionTried ? nullptr : KeptCaptionLayer(entry, client, edge, captionKey);
+    if (keptCaption) {
         // Its next paint is composed from the layers.
         if (window) NoteCaptionOf(window, keptCaption);
         PresentFromLayers(window, edge);
@@ -898,6 +861,10 @@ void ForgetWindowSurface(HWND window) {
 }
 
 std::size_t KeptCaptionCount() { return g_captions.size(); }
+
+std::size_t KeptCaptionBytes() { return g_captionBytes; }
+
+void SetKeptCaptionBudget(std::size_t bytes) { g_captionBudget = bytes; }
 
 void ReleaseWindowSurfaces() {
     std::unordered_map<HWND, WindowSurface>().swap(g_surfaces);

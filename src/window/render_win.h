@@ -43,6 +43,15 @@ std::size_t KeptWindowSurfaces();
 // The captions kept as layers, each only the part of its square it covers:
 // each while a window's frame shows it.
 std::size_t KeptCaptionCount();
+// Captions are kept within this, each counting the part it covers and its
+// record; the oldest go first. A caption that does not fit, or whose whole
+// square is larger than this, is drawn with GDI+ for each frame that shows
+// it, and the window keeps its frame whole.
+constexpr std::size_t kMostCaptionBytes = 8u << 20;
+std::size_t KeptCaptionBytes();
+// Replaces kMostCaptionBytes as the captions' budget, so that a test can
+// reach it quickly.
+void SetKeptCaptionBudget(std::size_t bytes);
 // Replaces the bounds above, so that a test can reach them quickly.
 void SetKeptSurfaceBounds(std::size_t count, std::size_t bytes);
 

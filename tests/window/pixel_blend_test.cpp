@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 TEST(Premultiplied, ScalesEachColourByItsAlphaRounded) {
@@ -69,4 +73,68 @@ TEST(FrameSquare, SetsTheOutermostRingOnly) {
         }
     }
     FrameSquare(nullptr, 3, 7u);  // nothing to frame
+}
+
+// A square of the edge, transparent but for the given pixels.
+std::vector<uint32_t> SquareWith(int edge, std::initializer_list<std::pair<int, int>> opaque, uint32_t colour) {
+    std::vector<uint32_t> square(static_cast<std::size_t>(edge * edge), 0u);
+    for (const auto& [x, y] : opaque) square[static_cast<std::size_t>(y * edge + x)] = colour;
+    return square;
+}
+
+TEST(CoveredBox, TheLeastBoxHoldingEveryPixelThatIsNotClear) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> square;
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {"clear throughout", SquareWith(4, {}, 0u), 0, 0, 0, 0},
+        {"the first pixel", SquareWith(4, {{0, 0}}, 0xFF000000u), 0, 0, 1, 1},
+        {"the last pixel", SquareWith(4, {{3, 3}}, 0xFF000000u), 3, 3, 1, 1},
+        {"a clear pixel of colour counts", SquareWith(4, {{2, 1}}, 0x00FFFFFFu), 2, 1, 1, 1},
+        {"two corners span the square", SquareWith(4, {{3, 0}, {0, 3}}, 0x01000000u), 0, 0, 4, 4},
+        {"a band", SquareWith(5, {{1, 3}, {3, 4}}, 0x80102030u), 1, 3, 3, 2},
+        {"one pixel square", SquareWith(1, {{0, 0}}, 0xFFFFFFFFu), 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int edge = static_cast<int>(std::sqrt(static_cast<double>(c.square.size())));
+        const LayerBox box = CoveredBox(c.square.data(), edge);
+        EXPECT_EQ(box.left, c.left);
+        EXPECT_EQ(box.top, c.top);
+        EXPECT_EQ(box.width, c.width);
+        EXPECT_EQ(box.height, c.height);
+    }
+}
+
+TEST(LayBoxOver, GivesWhatTheWholeLayerLaidOverGives) {
+    constexpr int kEdge = 7;
+    const std::size_t count = kEdge * kEdge;
+    std::vector<uint32_t> layer(count, 0u), under(count);
+    for (std::size_t i = 0; i < count; ++i) under[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x030507u);
+    // Translucent, opaque and clear pixels inside the box, in its corners too.
+    const std::pair<int, int> places[] = {{2, 1}, {5, 1}, {3, 3}, {2, 5}, {5, 5}, {4, 2}};
+    const uint32_t colours[] = {0x80FF0000u, 0xFF00FF00u, 0x200000FFu, 0xFFFFFFFFu, 0x7F102030u, 0x00000000u};
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+        layer[static_cast<std::size_t>(places[i].second * kEdge + places[i].first)] = colours[i];
+    }
+    const LayerBox box = CoveredBox(layer.data(), kEdge);
+    ASSERT_EQ(box.left, 2);
+    ASSERT_EQ(box.top, 1);
+    ASSERT_EQ(box.width, 4);
+    ASSERT_EQ(box.height, 5);
+    std::vector<uint32_t> boxed(static_cast<std::size_t>(box.width * box.height));
+    CopyBoxOut(layer.data(), kEdge, box, boxed.data());
+    EXPECT_EQ(boxed[0], 0x80FF0000u);
+    EXPECT_EQ(boxed[3], 0xFF00FF00u);
+    EXPECT_EQ(boxed.back(), 0x7F102030u);
+
+    std::vector<uint32_t> whole = under, fromBox = under;
+    LayOver(layer.data(), whole.data(), count);
+    LayBoxOver(boxed.data(), box, fromBox.data(), kEdge);
+    EXPECT_EQ(fromBox, whole);
+    // An empty box lays nothing.
+    LayBoxOver(nullptr, LayerBox{}, fromBox.data(), kEdge);
+    EXPECT_EQ(fromBox, whole);
 }

@@ -660,4 +660,156 @@ TEST_F(FrameTest, IconsOfOneEdgeShareWhatPresentsThemAndEachShowsItsOwn) {
     EXPECT_EQ(KeptWindowSurfaces(), windows.size());
 }
 
+// Icons on the desktop are composed from the shared layers as they are
+// presented: no window keeps a frame of its own, and each caption is kept as
+// the part of its square it covers.
+class LayeredFrameTest : public FrameTest {
+protected:
+    void TearDown() override {
+        SetKeptCaptionBudget(kMostCaptionBytes);
+        FrameTest::TearDown();
+    }
+
+    void Caption(const char* text) {
+        CopyText(entry->caption, text);
+        CopyText(entry->captionFont, "Arial");
+        entry->captionSize = 11;
+        entry->rectDisp = 1;
+        entry->captionDisplay = 1;
+    }
+
+    HWND CreateAt(int x, int y) {
+        entry->x = x;
+        entry->y = y;
+        EXPECT_TRUE(CreateIconWindow(*entry));
+        PumpMessages();
+        return g_icons.back().hwnd;
+    }
+
+    // The frames of the icon as fresh, and its screen as its frame shows.
+    void ExpectShownAsFresh(std::size_t index) {
+        SCOPED_TRACE(testing::Message() << "icon " << index);
+        const IconEntry shown = g_icons[index];
+        SetPictureKeeping(false);
+        const Pixels fresh = RenderEntry(shown);
+        SetPictureKeeping(true);
+        for (const char* pass : {"composing", "reusing"}) {
+            SCOPED_TRACE(pass);
+            std::vector<uint32_t> frame;
+            ASSERT_TRUE(ComposeIconFrame(shown.hwnd, shown, frame));
+            EXPECT_EQ(FrameDifference(frame, fresh), "");
+        }
+    }
+
+    static constexpr std::size_t kSquareBytes = 36u * 36u * 4u;
+};
+
+TEST_F(LayeredFrameTest, DesktopIconsKeepNoFrameOfTheirOwnAndShowTheirLayers) {
+    const uint32_t colours[] = {kRed, kGreen, kBlue};
+    UseStyle("Flat Solid");
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "colour" + std::to_string(i) + ".png";
+        WritePng(folder.File(name), Solid(32, 32, colours[i]));
+        UsePicture(name);
+        Caption(("Icon " + std::to_string(i)).c_str());
+        CreateAt(100 + 50 * i, 300);
+    }
+    EXPECT_EQ(KeptWindowSurfaces(), 3u);
+    EXPECT_EQ(KeptPictureCount(), 3u);
+    EXPECT_EQ(KeptPictureBytes(), 0u) << "no frame is kept";
+    EXPECT_EQ(KeptCaptionCount(), 3u);
+    EXPECT_GT(KeptCaptionBytes(), 0u);
+    EXPECT_LT(KeptCaptionBytes(), 3 * kSquareBytes / 2) << "a caption keeps the band it covers";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const RECT area{100 + 50 * i, 300, 136 + 50 * i, 336};
+        // Above the caption, the picture.
+        EXPECT_TRUE(PumpUntil([&] { return ColorMatch(ReadScreen(area).At(18, 8) | 0xFF000000u, colours[i], 3); }));
+    }
+    // Hovered and back: each present composes what a fresh paint draws, and
+    // the hover keeps nothing either.
+    for (std::size_t i = 0; i < 3; ++i) {
+        SetHoveredIcon(g_icons[i].hwnd);
+        PaintIcon(g_icons[i].hwnd, g_icons[i]);
+        ExpectShownAsFresh(i);
+        SetHoveredIcon(nullptr);
+        PaintIcon(g_icons[i].hwnd, g_icons[i]);
+        ExpectShownAsFresh(i);
+    }
+    EXPECT_EQ(KeptPictureBytes(), 0u);
+    ResetPictureFilesOpened();
+    for (std::size_t i = 0; i < 3; ++i) PaintIcon(g_icons[i].hwnd, g_icons[i]);
+    EXPECT_EQ(PictureFilesOpened(), 0u);
+}
+
+TEST_F(LayeredFrameTest, ACaptionBeyondTheBudgetLeavesItsWindowAWholeFrame) {
+    WriteStripedPicture("striped.png", 0xFFC03010u);
+    UsePicture("striped.png");
+    Caption("Budget");
+    // What one caption takes, kept.
+    const HWND probe = CreateAt(100, 300);
+    ASSERT_EQ(KeptCaptionCount(), 1u);
+    const std::size_t captionBytes = KeptCaptionBytes();
+    ASSERT_GT(captionBytes, 0u);
+    ASSERT_LT(captionBytes, kSquareBytes);
+    DeleteIcon(static_cast<unsigned>(g_icons.size() - 1));
+    ASSERT_FALSE(IsWindow(probe));
+    ASSERT_EQ(KeptCaptionCount(), 0u);
+    struct Case {
+        const char* name;
+        std::size_t budget;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"one byte short", captionBytes - 1, false},
+        {"exactly", captionBytes, true},
+        {"one byte over", captionBytes + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetKeptCaptionBudget(c.budget);
+        CreateAt(100, 300);
+        const IconEntry& shown = g_icons.back();
+        PaintIcon(shown.hwnd, shown);
+        EXPECT_EQ(KeptCaptionCount(), c.kept ? 1u : 0u);
+        EXPECT_EQ(KeptPictureCount(), 1u);
+        EXPECT_EQ(KeptPictureBytes(), c.kept ? 0u : kSquareBytes) << "the frame kept whole";
+        ExpectShownAsFresh(g_icons.size() - 1);
+        // Kept either way: a repaint opens nothing.
+        ResetPictureFilesOpened();
+        PaintIcon(shown.hwnd, shown);
+        EXPECT_EQ(PictureFilesOpened(), 0u);
+        // Hovered, the frame is composed for the paint and the whole one stays.
+        SetHoveredIcon(shown.hwnd);
+        ExpectShownAsFresh(g_icons.size() - 1);
+        SetHoveredIcon(nullptr);
+        EXPECT_EQ(KeptPictureBytes(), c.kept ? 0u : kSquareBytes);
+        DeleteIcon(static_cast<unsigned>(g_icons.size() - 1));
+        EXPECT_EQ(KeptPictureBytes(), 0u);
+        EXPECT_EQ(KeptCaptionCount(), 0u);
+    }
+}
+
+TEST_F(LayeredFrameTest, CaptionsBeyondTheBudgetGoOldestFirstAndAreDrawnAgainWhenShown) {
+    WriteStripedPicture("striped.png", 0xFFC03010u);
+    UsePicture("striped.png");
+    Caption("One");
+    CreateAt(100, 300);
+    const std::size_t oneCaption = KeptCaptionBytes();
+    // Room for two captions of about that size.
+    SetKeptCaptionBudget(2 * oneCaption + oneCaption / 2);
+    Caption("Two");
+    CreateAt(150, 300);
+    Caption("Six");
+    CreateAt(200, 300);
+    EXPECT_EQ(KeptCaptionCount(), 2u);
+    EXPECT_LE(KeptCaptionBytes(), 2 * oneCaption + oneCaption / 2);
+    // Each icon still shows its own caption; the one shown now is kept again.
+    for (std::size_t i = 0; i < 3; ++i) {
+        ExpectShownAsFresh(i);
+        EXPECT_LE(KeptCaptionCount(), 2u);
+    }
+    EXPECT_EQ(KeptPictureBytes(), 0u);
+}
+
 }  // namespace
