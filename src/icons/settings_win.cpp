@@ -35,11 +35,25 @@ IconEntry g_readEntry;
 // The bytes of the file, formatted into storage kept warm from one save to
 // the next.
 SettingsText g_settingsText;
+// Counts the formats into g_settingsText, so that a digest of its bytes is
+// known to be of the text it holds now.
+unsigned g_settingsTextFormats = 0;
+struct SettingsTextDigest {
+    bool known = false;
+    unsigned formats = 0;
+    BytesDigest digest{0, 0};
+};
+SettingsTextDigest g_settingsTextDigest;
 // The pieces of the text the icons were last read from or written as; after a
 // save, only the bytes are kept, and taken to pieces when a reload asks.
 SettingsBlocks g_lastBlocks;
 std::string g_lastWrittenBytes;
 bool g_lastBlocksFromWritten = false;
+// The digest of g_lastWrittenBytes, when the save that wrote them kept it: a
+// save that finds those very bytes in the file knows their digest without
+// working it out again.
+bool g_lastWrittenDigestKnown = false;
+BytesDigest g_lastWrittenDigest{0, 0};
 // What saves read the file they replace into, kept from one save to the next.
 std::string g_readBytes;
 
@@ -122,10 +136,21 @@ FileObservation StampOfWideFile(const std::wstring& path) {
     return FileObservation{condition, stamp, BytesDigest{0, 0}, false};
 }
 
-FileObservation ObservationOfBytes(const std::string& bytes, const FileStamp& stamp) {
+FileObservation ObservationOfBytes(const std::string& bytes, const FileStamp& stamp, const BytesDigest& digest) {
     const BytesLook look = LookAtSettingsBytes(bytes.data(), bytes.size());
     return FileObservation{look.holdsSettings ? FileCondition::kHoldsSettings : FileCondition::kHoldsNothing,
-                           stamp, DigestOf(bytes), look.holdsIcons};
+                           stamp, digest, look.holdsIcons};
+}
+
+FileObservation ObservationOfBytes(const std::string& bytes, const FileStamp& stamp) {
+    return ObservationOfBytes(bytes, stamp, DigestOf(bytes));
+}
+
+// The digest of bytes read from the file: a comparison with what the last
+// save wrote, when they are those, is cheaper than the digest.
+BytesDigest DigestOfReadBytes(const std::string& bytes) {
+    if (g_lastWrittenDigestKnown && std::string_view(bytes) == g_lastWrittenBytes) return g_lastWrittenDigest;
+    return DigestOf(bytes);
 }
 
 FileObservation ObserveWideFile(const std::wstring& path) {
@@ -153,7 +178,8 @@ FileObservation ObserveWideFile(const std::wstring& path) {
 // until held is closed, and its bytes as they are then; the stamp is the one
 // its name shows meanwhile. A file someone is writing cannot be held and is
 // unreadable for now.
-FileObservation ObserveAndHold(const std::wstring& path, FileHandle& held) {
+FileObservation ObserveAndHold(const std::wstring& path, FileHandle& held, bool& bytesRead) {
+    bytesRead = false;
     held.Reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!held) {
@@ -168,7 +194,8 @@ FileObservation ObserveAndHold(const std::wstring& path, FileHandle& held) {
     if (named.condition != FileCondition::kHoldsSettings || !ReadAll(held.Get(), g_readBytes)) {
         return FileObservation{FileCondition::kUnreadable, named.stamp, BytesDigest{0, 0}, false};
     }
-    return ObservationOfBytes(g_readBytes, named.stamp);
+    bytesRead = true;
+    return ObservationOfBytes(g_readBytes, named.stamp, DigestOfReadBytes(g_readBytes));
 }
 
 // Whether the file still holds what the plugin was told it holds: the same
@@ -428,6 +455,21 @@ LoadedFile ReloadSettings(bool iconsAsLastRead) {
     return loaded;
 }
 
+namespace {
+
+// The icons hold what the file now holds: the bytes just written, of this digest.
+void RememberWrittenFile(std::string_view bytes, const BytesDigest& digest) {
+    // Written again, the same bytes are kept already.
+    if (!(g_lastWrittenDigestKnown && g_lastWrittenBytes == bytes)) {
+        g_lastWrittenBytes.assign(bytes.data(), bytes.size());
+    }
+    g_lastBlocksFromWritten = true;
+    g_lastWrittenDigestKnown = true;
+    g_lastWrittenDigest = digest;
+}
+
+}  // namespace
+
 bool ReadIcon(bool forced) {
     if (!ReadIconNumber(static_cast<int>(g_icons.size()) + 1, forced)) return false;
     return CreateIconWindow(g_readEntry, g_presentLoadedIcon);
@@ -440,7 +482,19 @@ bool ReadIcon(bool forced) {
 // once the new file is in place: a save that fails leaves the file, the backup and the
 // folder as they were.
 std::string_view SettingsFileBytes() {
+    ++g_settingsTextFormats;
     return FormatSettingsInto(g_settingsText, g_settings, g_icons, g_plugin.layeredSupported);
+}
+
+BytesDigest DigestOfSettingsBytes(std::string_view bytes) {
+    const std::string_view text = g_settingsText.View();
+    const bool ofText = bytes.data() == text.data() && bytes.size() == text.size();
+    if (ofText && g_settingsTextDigest.known && g_settingsTextDigest.formats == g_settingsTextFormats) {
+        return g_settingsTextDigest.digest;
+    }
+    const BytesDigest digest = DigestOf(bytes);
+    if (ofText) g_settingsTextDigest = SettingsTextDigest{true, g_settingsTextFormats, digest};
+    return digest;
 }
 
 bool SaveSettings() { return WriteSettingsFile(SettingsFileBytes()); }
@@ -470,7 +524,8 @@ WriteResult WriteChecked(std::string_view bytes, const FileObservation* expected
     // move: no one writes, renames or removes it meanwhile, so bytes the
     // plugin has not read are never written over, however the stamp looks.
     FileHandle held;
-    const FileObservation now = ObserveAndHold(target, held);
+    bool replacedBytesRead = false;
+    const FileObservation now = ObserveAndHold(target, held, replacedBytesRead);
     if (!expected) {
         expected = &now;
         replaceBackup = now.condition == FileCondition::kHoldsSettings;
@@ -493,7 +548,9 @@ WriteResult WriteChecked(std::string_view bytes, const FileObservation* expected
     const bool backupCopied = replaceBackup && LinkOrCopyFile(target.c_str(), backupCopy.c_str());
     // The version being replaced joins the history when it holds settings and
     // the new bytes differ from it; the save goes on whether or not it could.
-    const BytesDigest newDigest = DigestOf(bytes);
+    // A save of the bytes the file holds already knows their digest.
+    const bool sameAsReplaced = replacedBytesRead && std::string_view(g_readBytes) == bytes;
+    const BytesDigest newDigest = sameAsReplaced ? now.digest : DigestOfSettingsBytes(bytes);
     const bool keepVersion = replaced == ReplacedVersion::kKeep &&
                              expected->condition == FileCondition::kHoldsSettings &&
                              !(expected->digest == newDigest);
@@ -526,7 +583,7 @@ WriteResult WriteChecked(std::string_view bytes, const FileObservation* expected
         DeleteFileW(backupCopy.c_str());
     }
     g_backupReadFor[0] = '\0';
-    RememberIconsAsBytes(bytes);
+    RememberWrittenFile(bytes, newDigest);
     result.outcome = WriteOutcome::kWritten;
     // What the file holds now is what was just written: its digest is known,
     // only its stamp is asked.
@@ -580,6 +637,7 @@ std::wstring SettingsFileWidePath() {
 void RememberIconsAsBytes(std::string_view bytes) {
     g_lastWrittenBytes.assign(bytes.data(), bytes.size());
     g_lastBlocksFromWritten = true;
+    g_lastWrittenDigestKnown = false;
 }
 
 FileObservation ObserveFile(const char* path) {

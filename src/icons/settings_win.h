@@ -51,6 +51,9 @@ bool SaveSettings();
 // The bytes SaveSettings would write now, formatted into storage kept warm
 // between saves; valid until the next call.
 std::string_view SettingsFileBytes();
+// The digest of bytes; of the bytes SettingsFileBytes gave last, worked out
+// once however often it is asked.
+BytesDigest DigestOfSettingsBytes(std::string_view bytes);
 // Writes the given bytes as the settings file, the way SaveSettings does.
 bool WriteSettingsFile(std::string_view bytes);
 

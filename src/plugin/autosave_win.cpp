@@ -94,7 +94,7 @@ void CancelAutosave() { KillTimer(g_plugin.controllerWindow, kAutosaveTimer); }
 
 bool Busy() { return g_plugin.openDialogs > 0 || UserMovingWindow() != nullptr; }
 
-bool Pending(std::string_view bytes) { return DigestOf(bytes) != g_ownBytes; }
+bool Pending(std::string_view bytes) { return DigestOfSettingsBytes(bytes) != g_ownBytes; }
 
 void RememberLoaded(const LoadedFile& loaded) {
     NoteLoaded(g_sync, loaded.file, loaded.source);
@@ -143,7 +143,7 @@ ReplacedVersion PrepareHistoryForChange(const FileObservation& replaced, std::st
     const HistoryPosition& position = CurrentHistoryPosition();
     if (!position.inHistory) return ReplacedVersion::kKeep;
     // The same bytes again (the save at unload after an undo) are no change.
-    if (replaced.condition == FileCondition::kHoldsSettings && replaced.digest == DigestOf(bytes)) {
+    if (replaced.condition == FileCondition::kHoldsSettings && replaced.digest == DigestOfSettingsBytes(bytes)) {
         return ReplacedVersion::kSame;
     }
     if (ReplacedIsKept(position, replaced.condition, replaced.digest)) return ReplacedVersion::kKeptAlready;

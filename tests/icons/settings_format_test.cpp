@@ -232,6 +232,84 @@ TEST(FormatSettingsFile, NumbersIconsFromOneAndEndsWithTheLastBlock) {
               "quillet.snapicons.distance: 12\r\n");
 }
 
+// Each block is icon 1's block under its own number, where the number gains
+// a digit and between: the key of every line is whole, whatever its length.
+TEST(FormatSettingsFile, EveryBlockCarriesItsOwnNumberWhole) {
+    IconSet icons(1001, RichIcon());
+    const std::string text = FormatSettingsFile(Globals(), icons, true);
+    const std::string first = FormatSettingsFile(Globals(), IconSet{RichIcon()}, true);
+    const std::string globals = FormatSettingsFile(Globals(), IconSet{}, true);
+    const std::string block = first.substr(globals.size());
+    const auto numbered = [&](std::size_t number) {
+        std::string renumbered;
+        const std::string from = "quillet.icon1.";
+        const std::string to = "quillet.icon" + std::to_string(number) + ".";
+        for (std::size_t at = 0; at < block.size();) {
+            const std::size_t next = block.find(from, at);
+            if (next == std::string::npos) {
+                renumbered += block.substr(at);
+                break;
+            }
+            renumbered += block.substr(at, next - at) + to;
+            at = next + from.size();
+        }
+        return renumbered;
+    };
+    std::string expected = globals;
+    for (std::size_t number = 1; number <= icons.size(); ++number) expected += numbered(number);
+    ASSERT_EQ(text.size(), expected.size());
+    for (std::size_t number : {1u, 9u, 10u, 11u, 99u, 100u, 101u, 999u, 1000u, 1001u}) {
+        SCOPED_TRACE(number);
+        EXPECT_NE(text.find(numbered(number)), std::string::npos);
+    }
+    EXPECT_EQ(text, expected);
+}
+
+// Texts of every length up to a field's longest, side by side in one icon
+// and in the icons after it: each line carries its text whole, line breaks
+// at either end become blanks, and nothing runs into the next line.
+TEST(FormatSettingsFile, TextsUpToTheLongestAreWrittenWholeAndApart) {
+    const std::size_t longest = LongText::kBytes - 1;
+    for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4},
+                               std::size_t{5}, PathText::kBytes - 2, PathText::kBytes - 1,
+                               longest - 1, longest}) {
+        SCOPED_TRACE(length);
+        std::string text(length, 'v');
+        if (length >= 1) text.front() = '\n';
+        if (length >= 2) text.back() = '\r';
+        std::string written = text;
+        std::replace(written.begin(), written.end(), '\n', ' ');
+        std::replace(written.begin(), written.end(), '\r', ' ');
+        const std::string path = written.substr(0, std::min(length, PathText::kBytes - 1));
+        IconEntry icon = RichIcon();
+        CopyText(icon.caption, text.c_str());
+        CopyText(icon.arguments, text.c_str());
+        CopyText(icon.captionFont, text.c_str());
+        CopyText(icon.cmd, text.c_str());
+        CopyText(icon.workingdir, text.c_str());
+        CopyText(icon.ico, text.c_str());
+        CopyText(icon.secondIcon, text.c_str());
+        const std::string file = FormatSettingsFile(Globals(), IconSet(3, icon), true);
+        const std::vector<std::string> lines = Lines(file);
+        for (const char* number : {"1", "2", "3"}) {
+            SCOPED_TRACE(number);
+            const std::string key = std::string("quillet.icon") + number + ".";
+            const std::string cmd = key + "cmd: " + path;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), cmd), 1);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), key + "caption: " + written), 1);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), key + "captionfont: " + written), 1);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), key + "SecondIcon: " + path), 1);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), key + "size: 48"), 1);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), key + "RotateFlip: 6"), 1);
+            if (length > 0) {
+                EXPECT_EQ(std::count(lines.begin(), lines.end(), key + "arguments: " + written), 1);
+                EXPECT_EQ(std::count(lines.begin(), lines.end(), key + "ico: " + path), 1);
+            }
+        }
+        EXPECT_EQ(lines.size(), 5u + 3u * (length > 0 ? 30u : 27u));
+    }
+}
+
 // A field holds no more than its capacity less the terminator, however much
 // is copied in, and the line carries exactly what it holds.
 // Numbers at the ends of their ranges and where a digit is added.

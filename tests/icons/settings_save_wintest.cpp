@@ -564,6 +564,59 @@ TEST_F(SettingsSave, VersionsAddedOrRemovedByHandCountAtTheNextSave) {
     }
 }
 
+// A save that finds in the file the very bytes the last save wrote takes
+// their digest from that save; bytes that differ from them by one character,
+// at the same size, are an edit all the same, and the digest of new bytes of
+// the same length is worked out anew for each format.
+TEST_F(SettingsSave, AnEditOfTheLastSavedBytesIsFoundAtTheSameSize) {
+    const std::string file = SettingsFile();
+    WriteSettings("quillet.icon1.cmd: C:\\Tools\\app.exe\r\nquillet.icon1.caption: start\r\n");
+    ASSERT_EQ(Start(), 0);
+    ASSERT_EQ(g_icons.size(), 1u);
+    Broadcast("@Quillet Cap 0 aaaa");
+    const std::string first(SettingsFileBytes());
+    const WriteResult written = WriteSettingsFileChecked(SettingsFileBytes(), ObserveFile(file.c_str()), true,
+                                                         ReplacedVersion::kKeep);
+    ASSERT_EQ(written.outcome, WriteOutcome::kWritten);
+    ASSERT_EQ(ReadTextFile(file), first);
+    EXPECT_EQ(written.written.digest, DigestOf(first));
+
+    Broadcast("@Quillet Cap 0 bbbb");
+    const std::string_view second = SettingsFileBytes();
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_EQ(DigestOfSettingsBytes(second), DigestOf(second));
+    EXPECT_NE(DigestOfSettingsBytes(second), DigestOf(first));
+    Broadcast("@Quillet Cap 0 aaaa");
+    EXPECT_EQ(DigestOfSettingsBytes(SettingsFileBytes()), DigestOf(first));
+    Broadcast("@Quillet Cap 0 bbbb");
+
+    for (const std::size_t at : {std::size_t{0}, first.size() / 2, first.size() - 1}) {
+        SCOPED_TRACE(at);
+        std::string edited = first;
+        edited[at] = edited[at] == 'x' ? 'y' : 'x';
+        OverwriteInPlace(file, edited);
+        const WriteResult refused =
+            WriteSettingsFileChecked(SettingsFileBytes(), written.written, true, ReplacedVersion::kKeep);
+        EXPECT_EQ(refused.outcome, WriteOutcome::kEditedMeanwhile);
+        EXPECT_EQ(ReadTextFile(file), edited);
+        EXPECT_EQ(ReadTextFile(file + ".bak"), "quillet.icon1.cmd: C:\\Tools\\app.exe\r\nquillet.icon1.caption: start\r\n");
+    }
+    // Back to the bytes it wrote, the file is replaced.
+    OverwriteInPlace(file, first);
+    const WriteResult replaced =
+        WriteSettingsFileChecked(SettingsFileBytes(), ObserveFile(file.c_str()), true, ReplacedVersion::kKeep);
+    ASSERT_EQ(replaced.outcome, WriteOutcome::kWritten);
+    EXPECT_NE(ReadTextFile(file).find("quillet.icon1.caption: bbbb\r\n"), std::string::npos);
+    EXPECT_EQ(ReadTextFile(file + ".bak"), first);
+    EXPECT_EQ(replaced.written.digest, DigestOf(ReadTextFile(file)));
+    // The same bytes again: the digest of what the file held.
+    const WriteResult again =
+        WriteSettingsFileChecked(SettingsFileBytes(), replaced.written, true, ReplacedVersion::kKeep);
+    ASSERT_EQ(again.outcome, WriteOutcome::kWritten);
+    EXPECT_EQ(again.written.digest, replaced.written.digest);
+    EXPECT_EQ(ReadTextFile(file + ".bak"), ReadTextFile(file));
+}
+
 // Without a backup, a leftover new file is never taken for the settings.
 TEST_F(SettingsSave, ALeftoverTemporaryFileIsRemovedAndNeverLoaded) {
     const std::string file = SettingsFile();
