@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "common/system_library_win.h"
 #include "common/win32_guards_win.h"
 #include "plugin/plugin_info.h"
 #include "state/plugin_state.h"
@@ -20,6 +21,14 @@ constexpr char kCommandFilter[] =
     "Executables\0*.COM;*.EXE;*.BAT;*.CMD;*.VBS;*.VBE;*.JS;*.JSE;*.WSF;*.WSH\0";
 constexpr char kPictureFilter[] =
     "Extractable Icons\0*.EXE;*.ICO;*.ICL\0Image files\0*.BMP;*.GIF;*.JPG;*.TGA;*.PNG\0";
+
+// The dialogs' library is loaded when a dialog first opens.
+bool OpenFileDialog(OPENFILENAMEA& dialog) {
+    const auto open = SystemFunction<decltype(&::GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
+    if (!open) return false;
+    DialogScope scope;
+    return open(&dialog) != 0;
+}
 
 }  // namespace
 
@@ -37,10 +46,7 @@ bool ChooseCommandFile(HWND owner, const char* initialDirectory, CommandFileChoi
     dialog.nMaxFileTitle = sizeof choice.title;
     dialog.lpstrInitialDir = initialDirectory;
     dialog.Flags = OFN_DONTADDTORECENT;
-    const bool chosen = [&] {
-        DialogScope open;
-        return GetOpenFileNameA(&dialog) != 0;
-    }();
+    const bool chosen = OpenFileDialog(dialog);
     // The buffers are the dialog's to fill; make sure they end.
     choice.path[sizeof choice.path - 1] = '\0';
     choice.title[sizeof choice.title - 1] = '\0';
@@ -58,10 +64,7 @@ bool ChoosePictureFile(HWND owner, const char* initialDirectory, char (&path)[kP
     dialog.nMaxFile = sizeof path;
     dialog.lpstrInitialDir = initialDirectory;
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_DONTADDTORECENT;
-    const bool chosen = [&] {
-        DialogScope open;
-        return GetOpenFileNameA(&dialog) != 0;
-    }();
+    const bool chosen = OpenFileDialog(dialog);
     path[sizeof path - 1] = '\0';
     return chosen;
 }
@@ -90,9 +93,11 @@ bool ChooseShellColor(COLORREF initial, COLORREF (&customColors)[16], COLORREF& 
     dialog.rgbResult = initial;
     dialog.lpCustColors = customColors;
     dialog.Flags = CC_RGBINIT | CC_FULLOPEN;
+    const auto choose = SystemFunction<decltype(&::ChooseColorA)>("comdlg32.dll", "ChooseColorA");
+    if (!choose) return false;
     {
         DialogScope open;
-        if (ChooseColorA(&dialog) != 1) return false;
+        if (choose(&dialog) != 1) return false;
     }
     chosen = dialog.rgbResult;
     return true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/fixed_text.h"
+#include "common/system_library_win.h"
 #include "state/plugin_state.h"
 #include "window/tooltip_text.h"
 
@@ -34,7 +35,10 @@ TOOLINFOA ToolFor(HWND window) {
 bool MakeTooltipControl() {
     if (g_tooltip) return true;
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&classes);
+    const auto initControls =
+        SystemFunction<decltype(&::InitCommonControlsEx)>("comctl32.dll", "InitCommonControlsEx");
+    // Without the library there is no tooltip class, and the window below fails.
+    if (initControls) initControls(&classes);
     g_tooltip = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSA, nullptr,
                                 WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
