@@ -9,6 +9,7 @@
 #include "common/wide_text_win.h"
 #include "common/win32_guards_win.h"
 #include "window/picture_cache_win.h"
+#include "window/picture_header.h"
 
 ComApartment::ComApartment() {
     const HRESULT joined = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -22,33 +23,53 @@ ComApartment::~ComApartment() {
 
 ImageFile::ImageFile(const char* path) {
     if (!apartment_.Usable()) return;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory_.Put())))) {
-        return;
-    }
     wchar_t widePath[kPathBytes];
     ToWideText(path ? path : "", widePath);
     NotePictureFileOpened();
-    if (FAILED(factory_.Get()->CreateDecoderFromFilename(
-            widePath, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, decoder_.Put()))) {
+    file_.Reset(CreateFileW(widePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file_) return;
+    unsigned char header[kPictureHeaderBytes];
+    DWORD read = 0;
+    if (!ReadFile(file_.Get(), header, sizeof header, &read, nullptr)) read = 0;
+    const PictureSize stated = PictureSizeFromHeader(header, read);
+    if (stated.known) {
+        width_ = stated.width;
+        height_ = stated.height;
         return;
     }
-    if (FAILED(decoder_.Get()->GetFrame(0, frame_.Put()))) return;
+    OpenFrame();
+}
+
+bool ImageFile::OpenFrame() {
+    if (frame_) return true;
+    width_ = height_ = 0;
+    if (!file_ || SetFilePointer(file_.Get(), 0, nullptr, FILE_BEGIN) != 0) return false;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(factory_.Put()))) ||
+        FAILED(factory_.Get()->CreateDecoderFromFileHandle(reinterpret_cast<ULONG_PTR>(file_.Get()), nullptr,
+                                                           WICDecodeMetadataCacheOnDemand,
+                                                           decoder_.Put())) ||
+        FAILED(decoder_.Get()->GetFrame(0, frame_.Put()))) {
+        frame_.Reset();
+        return false;
+    }
     UINT width = 0, height = 0;
     if (FAILED(frame_.Get()->GetSize(&width, &height)) || width == 0 || height == 0) {
         frame_.Reset();
-        return;
+        return false;
     }
     width_ = width;
     height_ = height;
+    return true;
 }
 
 ImageFile::~ImageFile() = default;
 
 bool ImageFile::Decode(unsigned width, unsigned height, DecodedImage& image) {
     image = DecodedImage{};
-    if (!frame_ || width == 0 || height == 0) return false;
+    if (width == 0 || height == 0 || !OpenFrame()) return false;
     IWICBitmapSource* source = frame_.Get();
     ComPointer<IWICBitmapScaler> scaler;
     if (width != width_ || height != height_) {

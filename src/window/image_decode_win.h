@@ -35,8 +35,10 @@ private:
 };
 
 // The first frame of an image file, opened (and counted as a picture file
-// opened) at construction; it reads the file's header only. Usable on any
-// thread: the thread's COM apartment is joined for the object's life.
+// opened) at construction. Where the file's first bytes state the picture's
+// size (PNG, BMP), that is all it reads until Decode: some decoders read the
+// whole picture as they open it. Usable on any thread: the thread's COM
+// apartment is joined for the object's life.
 class ImageFile {
 public:
     explicit ImageFile(const char* path);
@@ -44,7 +46,7 @@ public:
     ImageFile(const ImageFile&) = delete;
     ImageFile& operator=(const ImageFile&) = delete;
 
-    bool Opened() const { return static_cast<bool>(frame_); }
+    bool Opened() const { return width_ > 0 && height_ > 0; }
     unsigned Width() const { return width_; }
     unsigned Height() const { return height_; }
 
@@ -54,7 +56,12 @@ public:
     bool Decode(unsigned width, unsigned height, DecodedImage& image);
 
 private:
+    // The decoder and its first frame, from the file held open; the frame's
+    // own size replaces what the header said.
+    bool OpenFrame();
+
     ComApartment apartment_;
+    FileHandle file_;
     ComPointer<IWICImagingFactory> factory_;
     ComPointer<IWICBitmapDecoder> decoder_;
     ComPointer<IWICBitmapFrameDecode> frame_;
