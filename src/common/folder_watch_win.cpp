@@ -13,6 +13,10 @@ constexpr DWORD kWatchedChanges =
 
 bool FolderWatch::Start(const wchar_t* folder, HWND window, UINT message,
                         const std::vector<std::wstring>& names) {
+    return Start(folder, window, message, [names] { return names; });
+}
+
+bool FolderWatch::Start(const wchar_t* folder, HWND window, UINT message, NamesOf namesOf) {
     Stop();
     if (!folder || !folder[0] || !window) return false;
     folder_.Reset(CreateFileW(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -26,7 +30,8 @@ bool FolderWatch::Start(const wchar_t* folder, HWND window, UINT message,
     }
     window_ = window;
     message_ = message;
-    names_ = names;
+    namesOf_ = std::move(namesOf);
+    names_.clear();
     posted_.store(false);
     startedWell_ = false;
     thread_.Reset(CreateThread(nullptr, 0, &FolderWatch::Run, this, 0, nullptr));
@@ -56,6 +61,7 @@ void FolderWatch::Stop() {
     stop_.Reset();
     started_.Reset();
     window_ = nullptr;
+    namesOf_ = nullptr;
     names_.clear();
 }
 
@@ -105,6 +111,12 @@ void FolderWatch::Watch() {
     startedWell_ = AskForChanges();
     SetEvent(started_.Get());
     if (!startedWell_) return;
+    // Names that cannot be found leave every file to count.
+    try {
+        if (namesOf_) names_ = namesOf_();
+    } catch (...) {
+        names_.clear();
+    }
     const HANDLE waits[] = {stop_.Get(), readDone_.Get()};
     for (;;) {
         const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);

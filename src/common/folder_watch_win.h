@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ public:
     // No names: every file counts.
     bool Start(const wchar_t* folder, HWND window, UINT message,
                const std::vector<std::wstring>& names = {});
+    // The same with the names found by namesOf, called on the watch's thread
+    // once the changes are asked for: finding a file's other names may list
+    // folders, which the caller's thread need not wait for. A change made
+    // meanwhile is kept by the system and judged by the names found.
+    using NamesOf = std::function<std::vector<std::wstring>()>;
+    bool Start(const wchar_t* folder, HWND window, UINT message, NamesOf namesOf);
     void Stop();
     bool Running() const { return static_cast<bool>(thread_); }
     // The window took the last message: the next change posts again.
@@ -64,7 +71,8 @@ private:
     KernelHandle thread_;
     HWND window_ = nullptr;
     UINT message_ = 0;
-    std::vector<std::wstring> names_;
+    NamesOf namesOf_;
+    std::vector<std::wstring> names_;  // the thread's own, from namesOf_
     std::atomic<bool> posted_{false};
     std::atomic<unsigned long> changesRead_{0};
     // What the system writes the changes into: DWORD-aligned, as it asks.

@@ -320,7 +320,7 @@ void WatchSettingsFolder() {
         return;
     }
     if (g_folderWatch.Start(folder.c_str(), g_plugin.controllerWindow, kSettingsFolderMessage,
-                            NamesOfFile(file))) {
+                            [file] { return NamesOfFile(file); })) {
         KillTimer(g_plugin.controllerWindow, kSlowLookTimer);
     } else {
         StartSlowLook();

@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,51 @@ TEST_F(FolderWatchTest, OnlyTheNamedFilesPost) {
             EXPECT_EQ(ReceivedBy(first), 0);
         }
     }
+}
+
+// Names found by a function are found on the watch's thread, and the start
+// does not wait for them: a change made meanwhile is judged by them once found.
+TEST_F(FolderWatchTest, NamesAreFoundOnTheWatchThreadWithoutHoldingTheStart) {
+    KernelHandle namesMayCome(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(namesMayCome);
+    std::atomic<DWORD> foundOn{0};
+    std::atomic<bool> found{false};
+    FolderWatch watch;
+    ASSERT_TRUE(watch.Start(folder.c_str(), first, kWatchMessage, [&] {
+        foundOn = GetCurrentThreadId();
+        WaitForSingleObject(namesMayCome.Get(), kBudgetMs);
+        found = true;
+        return std::vector<std::wstring>{L"quillet.rc"};
+    }));
+    EXPECT_FALSE(found) << "the start waited for the names";
+    Touch(folder + L"other.txt", "made while the names are found");
+    Touch(folder + L"quillet.rc", "also");
+    SetEvent(namesMayCome.Get());
+    ASSERT_TRUE(PumpUntil([&] { return ReceivedBy(first) >= 1; }, kBudgetMs));
+    EXPECT_TRUE(found);
+    EXPECT_NE(foundOn.load(), 0u);
+    EXPECT_NE(foundOn.load(), GetCurrentThreadId());
+
+    // The names found hold from then on: another file alone posts nothing.
+    watch.Taken();
+    g_received.clear();
+    const unsigned long readBefore = watch.ChangesRead();
+    Touch(folder + L"other.txt", "again");
+    ASSERT_TRUE(PumpUntil([&] { return watch.ChangesRead() > readBefore; }, kBudgetMs));
+    PumpMessages();
+    EXPECT_EQ(ReceivedBy(first), 0);
+    Touch(folder + L"quillet.rc", "and the file");
+    EXPECT_TRUE(PumpUntil([&] { return ReceivedBy(first) >= 1; }, kBudgetMs));
+}
+
+// Names that cannot be found (the function throws) leave every file to count.
+TEST_F(FolderWatchTest, NamesThatCannotBeFoundLeaveEveryFileToCount) {
+    FolderWatch watch;
+    ASSERT_TRUE(watch.Start(folder.c_str(), first, kWatchMessage,
+                            []() -> std::vector<std::wstring> { throw std::bad_alloc(); }));
+    Touch(folder + L"other.txt", "any file");
+    EXPECT_TRUE(PumpUntil([&] { return ReceivedBy(first) >= 1; }, kBudgetMs));
+    EXPECT_TRUE(watch.Running());
 }
 
 TEST_F(FolderWatchTest, AStoppedWatchPostsNothingAndLeavesNoThreadOrHandle) {
