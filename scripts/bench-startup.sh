@@ -22,7 +22,8 @@
 # Prints "bench NAME VALUE" lines, and "spoiled NAME WHY" for a figure that
 # could not be measured as asked (a run failed, or fewer samples than RUNS).
 # Memory of the empty sides and of the bare windows is taken in the first
-# three runs only (it hardly moves between runs).
+# three runs only (it hardly moves between runs). A first Wine start that no
+# figure takes goes before the runs.
 #   scripts/bench-startup.sh [RUNS [IDLE_SECONDS]]     (defaults 5 and 20)
 set -uo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -131,6 +132,12 @@ pictures pics100 100 "$size" && pictures pics1000 1000 "$size" && pictures big10
 sed 's/ Z:.*$/\r/' "$run_dir/pics1000.list" > "$run_dir/bare1000.list"
 
 drawn_script() { echo "waitdrawn $1 120000; gaps; clock; memory; quit"; }
+
+# The first Wine process of a prefix also starts Wine's own server and
+# services: a start that no figure takes pays for that, so that it lands on
+# neither side (the plugin's side would otherwise pay it in the first run).
+floor_run warmup "$run_dir/empty.list" --blank
+finish_run
 
 for ((r = 1; r <= runs; r++)); do
   echo "start-up run $r of $runs..." >&2

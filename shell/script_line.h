@@ -65,8 +65,9 @@
 //   woken                 "woken plugin=N posted=P sent=S": the messages that
 //                         woke this thread for the plugins since the last
 //                         "woken": posted to their windows or for their timers,
-//                         and sent to their windows from other threads;
-//                         then "wokenby how=posted|sent class=C message=0xM
+//                         and sent to their windows from other threads (these
+//                         from the first "woken" on, which sets the hook that
+//                         sees them); then "wokenby how=posted|sent class=C message=0xM
 //                         timer=ID count=N" for each kind of them
 //   idle MS               like wait, but the shell's own script timer sleeps
 //                         too, so that nothing of the shell wakes it meanwhile

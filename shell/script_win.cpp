@@ -319,6 +319,16 @@ void WriteGapsLine() {
 
 // "woken plugin=N posted=P sent=S", then a line "wokenby ... count=C" for
 // each kind of message among them.
+// The messages other threads send to the plugin's windows are seen by a hook
+// on every message this thread is sent. Under Wine that hook makes each
+// message sent within the thread, such as the many that make and show a
+// window, cost a round trip to the server: set from the start, it would be
+// counted against the plugin in every start-up. So it is set by the first
+// "woken" line, and sent messages count from there.
+void CountSentMessages() {
+    if (!g_sentHook) g_sentHook = SetWindowsHookExA(WH_CALLWNDPROC, SentHook, nullptr, GetCurrentThreadId());
+}
+
 void WriteWokenLine() {
     WriteOutputLine("woken plugin=" + std::to_string(g_pluginPosted + g_pluginSent) +
                     " posted=" + std::to_string(g_pluginPosted) + " sent=" + std::to_string(g_pluginSent));
@@ -827,6 +837,7 @@ DWORD RunCommand(const ScriptCommand& command, int lineNumber) {
             return 0;
         case ScriptVerb::kWoken:
             WriteWokenLine();
+            CountSentMessages();
             return 0;
         case ScriptVerb::kIdle:
             // One tick at the end instead of one every few milliseconds.
@@ -919,9 +930,6 @@ void StartWindowTracking() {
     }
     if (!g_messageHook) {
         g_messageHook = SetWindowsHookExA(WH_GETMESSAGE, MessageHook, nullptr, GetCurrentThreadId());
-    }
-    if (!g_sentHook) {
-        g_sentHook = SetWindowsHookExA(WH_CALLWNDPROC, SentHook, nullptr, GetCurrentThreadId());
     }
     g_lastTaken = Ticks();  // the plugins' start counts as a gap
     g_longestGap = 0;
