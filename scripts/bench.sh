@@ -17,7 +17,8 @@
 #  - a Ctrl+drag step among 100, 1,000 and 10,000 icons beside a bare window
 #    moved among them; the window-to-icon lookup;
 #  - save beside a temporary file flushed and renamed with the backup kept,
-#    and the autosave; a hand edit and a style change at 1,000 icons;
+#    and the autosave; a hand edit and a style change at 1,000 icons, the
+#    change beside its layered updates alone;
 #  - a repaint with the picture kept beside one ready layered update, a
 #    repaint after the picture changed beside decode + draw + present, a
 #    hover enter and leave beside one kept repaint; the picture files opened;
@@ -214,11 +215,22 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
     ratio("repaint, ICO changed / decode + draw + present", "paint_bench", "paint_changed_ms_ico", "paint_changed_floor_ms_ico", 0, "ms")
     ratio("hover enter + leave / one kept repaint", "hover_bench", "hover_ms_enter_leave", "hover_ms_kept_paint", 2.2, "ms")
     ratio("  of it the pointer tracking (TrackMouseEvent)", "hover_bench", "hover_ms_track_pointer", "hover_ms_kept_paint", 0, "ms")
+    ratio("  a minimal window, enter + leave / one kept repaint", "hover_bench", "hover_ms_minimal_enter_leave", "hover_ms_kept_paint", 0, "ms")
+    ratio("  hover enter + leave / the minimal window", "hover_bench", "hover_ms_enter_leave", "hover_ms_minimal_enter_leave", 0, "ms")
+    if (spoiled("hover_bench", "hover_ms_enter_leave hover_ms_kept_paint hover_ms_minimal_enter_leave") == "" &&
+        v["hover_ms_kept_paint"] > 0 && v["hover_ms_enter_leave"] / v["hover_ms_kept_paint"] > 2.2 &&
+        v["hover_ms_minimal_enter_leave"] / v["hover_ms_kept_paint"] > 2.2)
+      wine_hover_note = 1
     value("picture files opened, 1,000 hover pairs", "hover_bench", "files_opened_1000_hovers", "n", 0, "0")
     value("picture files opened, a style change", "reload_bench", "files_opened_style_change", "n", 0, "0")
     k = "files_opened_100_icons_one_picture"
     say("picture files opened, 100 icons of one picture", "reload_bench", k, fmt(k, "n"), "1", verdict(v[k] == 1))
     value("style change at 1,000 icons, to the last repaint", "reload_bench", "style_change_ms_1000", "ms", 1500, "at most 1,500 ms")
+    value("  its 1,000 layered updates alone, frames ready", "reload_bench", "style_change_presents_ms_1000", "ms", -1, "")
+    ratio("  the style change / its layered updates alone", "reload_bench", "style_change_ms_1000", "style_change_presents_ms_1000", 0, "ms")
+    if (spoiled("reload_bench", "style_change_ms_1000 style_change_presents_ms_1000") == "" &&
+        v["style_change_ms_1000"] > 1500 && v["style_change_presents_ms_1000"] > 1500)
+      wine_restyle_note = 1
     value("hand edit of a caption, 1,000 icons, loaded", "reload_bench", "reload_changed_ms_1000", "ms", 100, "at most 100 ms")
     value("  full rebuild of 1,000 icons", "reload_bench", "reload_rebuild_ms_1000", "ms", -1, "")
     value("hand edit of a caption, 300 icons, loaded", "reload_bench", "reload_changed_ms_300", "ms", -1, "")
@@ -255,6 +267,16 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
       printf "(its WM_SYSTIMER, and the hover message it posts once);\n"
       printf "the same icons with the pointer off them have none, and a minimal window that asks for leave\n"
       printf "tracking with the pointer on it is woken as often. Windows tells a leave without polling.\n"
+    }
+    if (wine_hover_note) {
+      printf "\nThe hover row is MISSED by Wine: a minimal window that asks for the same pointer tracking and\n"
+      printf "presents one of two ready frames at the enter and at the leave takes more than 2.2 kept repaints\n"
+      printf "too: two layered updates are two repaints by themselves, and at each TrackMouseEvent Wine asks\n"
+      printf "the X server where the pointer is.\n"
+    }
+    if (wine_restyle_note) {
+      printf "\nThe style change row is MISSED by Wine: the 1,000 layered updates of the same windows with the\n"
+      printf "same frames ready take more than 1,500 ms by themselves.\n"
     }
     printf "\n%d runs a compared figure (QUILLET_BENCH_RUNS), drag rows in %d rounds; idle runs %d s each\n", runs, runs, idle
     printf "(QUILLET_BENCH_IDLE_S; the issue asks 60 s, shortened to keep the table within 15 minutes);\n"

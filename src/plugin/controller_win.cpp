@@ -52,6 +52,9 @@ LRESULT CALLBACK ControllerWindowProc(HWND window, UINT message, WPARAM wParam, 
         case HOST_RECONFIGURE:
             RelayoutIcons();
             return 0;
+        case kPaintRestyledIconsMessage:
+            PaintRestyledIcons();
+            return 0;
         case HOST_DESKTOP_DROP:
             TakeDroppedFile(reinterpret_cast<const char*>(lParam));
             return 0;

@@ -11,6 +11,10 @@
 
 namespace {
 
+// The controller a paint of the restyled icons is posted to and not yet
+// taken by, or null: a burst of style changes paints them once.
+HWND g_restyledPaintPostedTo = nullptr;
+
 // A style change that leaves an icon's edge as it was leaves its window in
 // place: moving a window costs a round of messages even when nothing moves.
 // A docked window is placed in the slit's coordinates and is always moved.
@@ -39,5 +43,21 @@ void RelayoutIcons() {
         }
         InvalidateRect(window, nullptr, TRUE);
         if (docked) SendMessageA(g_plugin.slitWindow, SLIT_UPDATE, 0, 0);
+    }
+    const HWND controller = g_plugin.controllerWindow;
+    if (!controller || g_icons.empty() || g_restyledPaintPostedTo == controller) return;
+    if (PostMessageA(controller, kPaintRestyledIconsMessage, 0, 0)) g_restyledPaintPostedTo = controller;
+}
+
+void PaintRestyledIcons() {
+    g_restyledPaintPostedTo = nullptr;
+    // A paint may call into the system, which may send messages that change
+    // the set: the count is read again each step.
+    for (size_t i = 0; i < g_icons.size(); ++i) {
+        const IconEntry& icon = g_icons[i];
+        // A hidden icon too: under Wine, showing a layered window brings
+        // no paint, and the invalidation of a hidden one is dropped.
+        if (IsDocked(icon)) continue;
+        g_iconWindowCalls.paintIcon(icon.hwnd, icon);
     }
 }

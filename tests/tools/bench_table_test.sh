@@ -2,8 +2,9 @@
 # The table of scripts/bench.sh from a folder of made-up tool outputs: a ratio
 # at its limit is met and one above it MISSED, a tool that failed spoils every
 # row of its figures with its exit status, a figure the tool itself calls
-# spoiled shows the tool's reason, a tool that never ran says so, and exact
-# counts are judged exactly.
+# spoiled shows the tool's reason, a tool that never ran says so, exact
+# counts are judged exactly, and a note that a missed row is Wine's stands
+# only on its evidence.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 kept=$(mktemp -d /tmp/quillet-bench-table.XXXXXX)
@@ -68,5 +69,39 @@ table=$(sed -i 's/^spoiled idle_floor_tracking.*$/bench idle_floor_tracking_1000
 expect_row "  minimal program asking TME_LEAVE" '\| 2\.500 \(2\.450 tracking\) +\| \(print\)'
 if grep -q 'MISSED by Wine' <<<"$table"; then echo "ok: the note on Wine's polling with its evidence"; else
   echo "FAILED: no note on Wine's polling with every figure of its evidence"; failures=$((failures + 1)); fi
-echo "$((19 - failures)) passed, $failures failed"
+# The note that the missed hover row is Wine's needs the minimal window's
+# figure above the same limit.
+hover_table() {
+  printf 'bench hover_ms_enter_leave %s\nbench hover_ms_kept_paint 2.0\nbench hover_ms_minimal_enter_leave %s\n' "$1" "$2" \
+    > "$kept/hover_bench.txt"
+  QUILLET_BENCH_FROM=$kept "$root/scripts/bench.sh" 2>/dev/null
+}
+table=$(hover_table 5.0 4.6)
+expect_row "  a minimal window, enter + leave / one kept repaint" '2\.30x \(4\.600 ms / 2\.000 ms\) +\| \(print\)'
+expect_row "  hover enter + leave / the minimal window" '1\.09x \(5\.000 ms / 4\.600 ms\)'
+if grep -q 'hover row is MISSED by Wine' <<<"$table"; then echo "ok: the note on the hover with its evidence"; else
+  echo "FAILED: no note on the hover with a minimal window above the limit"; failures=$((failures + 1)); fi
+for figures in "5.0 4.0" "4.4 4.6"; do
+  table=$(hover_table $figures)
+  if grep -q 'hover row is MISSED by Wine' <<<"$table"; then
+    echo "FAILED: a note on the hover at $figures"; failures=$((failures + 1))
+  else echo "ok: no note on the hover at $figures"; fi
+done
+# The style change beside its layered updates alone; the note that its miss
+# is Wine's needs those above the limit too.
+restyle_table() {
+  printf 'bench style_change_ms_1000 %s\nbench style_change_presents_ms_1000 %s\n' "$1" "$2" > "$kept/reload_bench.txt"
+  QUILLET_BENCH_FROM=$kept "$root/scripts/bench.sh" 2>/dev/null
+}
+table=$(restyle_table 1600 1550)
+expect_row "style change at 1,000 icons" '1600\.000 ms .*\| MISSED'
+expect_row "  its 1,000 layered updates alone" '1550\.000 ms +\| \(print\)'
+expect_row "  the style change / its layered updates alone" '1\.03x \(1600\.000 ms / 1550\.000 ms\)'
+if grep -q 'style change row is MISSED by Wine' <<<"$table"; then echo "ok: the note on the style change with its evidence"; else
+  echo "FAILED: no note on the style change with its layered updates above the limit"; failures=$((failures + 1)); fi
+table=$(restyle_table 1600 1200)
+if grep -q 'style change row is MISSED by Wine' <<<"$table"; then
+  echo "FAILED: a note on the style change at 1200 ms of layered updates"; failures=$((failures + 1))
+else echo "ok: no note on the style change at 1200 ms of layered updates"; fi
+echo "$((29 - failures)) passed, $failures failed"
 [ "$failures" = 0 ]

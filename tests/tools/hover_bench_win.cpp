@@ -1,8 +1,11 @@
 // Hover benchmark: the time of one hover enter and leave of a shown 48-pixel
 // icon, through its window procedure (the pointer's messages, the repaints
 // they cause, the pointer tracking), beside one repaint of the same icon with
-// its picture kept; the two take turns in rounds and each is the median of
-// the rounds. Then the picture files the plugin opened for 1,000 hover pairs,
+// its picture kept, and beside the least a window can do for the same: a
+// bare layered window of the icon's edge that asks for the same tracking and
+// presents one of two ready frames (the icon's own, highlighted and not) at
+// each message. They take turns in rounds and each is the median of the
+// rounds. Then the picture files the plugin opened for 1,000 hover pairs,
 // and the process's memory before and after 10,000 hover cycles. Prints
 // figures only.
 //   hover_bench.exe [CYCLES_FOR_TIMING [CYCLES_FOR_MEMORY]]
@@ -13,9 +16,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "common/win32_guards_win.h"
 #include "icons/icon_set_win.h"
 #include "plugin/plugin_exports.h"
 #include "state/plugin_state.h"
@@ -85,6 +91,63 @@ void TrackPointerOnly(HWND window, int count) {
     }
 }
 
+// A ready frame of the icon: premultiplied rows in a DIB section selected
+// into a memory DC, as a layered update takes them.
+class ReadyFrame {
+public:
+    ReadyFrame(int edge, const std::vector<uint32_t>& premultiplied) : dc_(CreateCompatibleDC(nullptr)) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = edge;
+        info.bmiHeader.biHeight = -edge;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap_.Reset(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (bits && premultiplied.size() == static_cast<std::size_t>(edge) * edge) {
+            std::memcpy(bits, premultiplied.data(), premultiplied.size() * 4);
+        }
+        selected_.emplace(dc_.Get(), bitmap_.Get());
+    }
+    HDC Dc() const { return dc_.Get(); }
+
+private:
+    MemoryDc dc_;
+    GdiBitmap bitmap_;
+    std::optional<SelectedObject> selected_;
+};
+
+// The minimal window: what it presents at an enter and at a leave.
+struct MinimalHover {
+    int edge = 0;
+    POINT place{};
+    const ReadyFrame* highlighted = nullptr;
+    const ReadyFrame* plain = nullptr;
+};
+MinimalHover g_minimal;
+
+void PresentReady(HWND window, const ReadyFrame& frame) {
+    POINT origin{0, 0};
+    SIZE size{g_minimal.edge, g_minimal.edge};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    UpdateLayeredWindow(window, nullptr, &g_minimal.place, &size, frame.Dc(), &origin, 0, &blend, ULW_ALPHA);
+}
+
+LRESULT CALLBACK MinimalHoverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_NCHITTEST: return HTCAPTION;
+        case WM_NCMOUSEMOVE: {
+            PresentReady(window, *g_minimal.highlighted);
+            TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE | TME_HOVER | TME_NONCLIENT, window, HOVER_DEFAULT};
+            TrackMouseEvent(&track);
+            return 0;
+        }
+        case WM_NCMOUSELEAVE: PresentReady(window, *g_minimal.plain); return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 template <typename Run>
 double TimeMs(Run run, HWND window, int count) {
     const double start = Seconds();
@@ -109,26 +172,58 @@ int main(int argc, char** argv) {
     PumpMessages();
     const HWND window = g_icons[0].hwnd;
 
+    // The minimal window beside the icon, with the icon's two frames ready.
+    RECT shown{};
+    GetWindowRect(window, &shown);
+    const int edge = shown.right - shown.left;
+    std::vector<uint32_t> plainPixels, highlightedPixels;
+    ComposeIconFrame(window, g_icons[0], plainPixels);
+    SetHoveredIcon(window);
+    ComposeIconFrame(window, g_icons[0], highlightedPixels);
+    SetHoveredIcon(nullptr);
+    Drain();
+    const ReadyFrame plain(edge, plainPixels), highlighted(edge, highlightedPixels);
+    g_minimal = MinimalHover{edge, POINT{shown.right + 20, shown.top}, &highlighted, &plain};
+    WNDCLASSA minimalClass = {};
+    minimalClass.lpfnWndProc = MinimalHoverProc;
+    minimalClass.hInstance = GetModuleHandleA(nullptr);
+    minimalClass.lpszClassName = "MinimalHover";
+    RegisterClassA(&minimalClass);
+    const HWND minimal = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "MinimalHover", "",
+                                         WS_POPUP, g_minimal.place.x, g_minimal.place.y, edge, edge, nullptr,
+                                         nullptr, minimalClass.hInstance, nullptr);
+    PresentReady(minimal, plain);
+    ShowWindow(minimal, SW_SHOWNOACTIVATE);
+    Drain();
+
     EnterAndLeave(window, 20);
+    EnterAndLeave(minimal, 20);
     KeptPaints(window, 20);
-    std::vector<double> paintRounds, hoverRounds, trackRounds;
+    std::vector<double> paintRounds, hoverRounds, trackRounds, minimalRounds;
     for (int round = 0; round < kRounds; ++round) {
         if (round % 2) paintRounds.push_back(TimeMs(KeptPaints, window, timedCycles));
         hoverRounds.push_back(TimeMs(EnterAndLeave, window, timedCycles));
+        minimalRounds.push_back(TimeMs(EnterAndLeave, minimal, timedCycles));
         if (!(round % 2)) paintRounds.push_back(TimeMs(KeptPaints, window, timedCycles));
         trackRounds.push_back(TimeMs(TrackPointerOnly, window, timedCycles));
     }
+    SendMessageA(minimal, WM_NCMOUSELEAVE, 0, 0);
+    Drain();
+    DestroyWindow(minimal);
+    Drain();
     // The tracking left armed by the last round is let go before the figures below.
     SendMessageA(window, WM_NCMOUSELEAVE, 0, 0);
     Drain();
     const double paintMs = Median(paintRounds), hoverMs = Median(hoverRounds);
-    const double trackMs = Median(trackRounds);
+    const double trackMs = Median(trackRounds), minimalMs = Median(minimalRounds);
     std::printf("hover of a shown %d-pixel icon under Wine, medians of %d rounds of %d, taking turns\n",
                 kSize, kRounds, timedCycles);
     std::printf("  %-28s %8.3f ms\n", "one kept paint (the floor)", paintMs);
     std::printf("  %-28s %8.3f ms  %5.2fx floor\n", "hover enter + leave", hoverMs, hoverMs / paintMs);
     std::printf("  %-28s %8.3f ms  %5.2fx floor (part of the enter)\n", "the pointer tracking alone", trackMs,
                 trackMs / paintMs);
+    std::printf("  %-28s %8.3f ms  %5.2fx floor; the hover is %.2fx of it\n", "a minimal window's the same",
+                minimalMs, minimalMs / paintMs, hoverMs / minimalMs);
     std::printf("bench hover_rounds %d\n", static_cast<int>(hoverRounds.size()));
     if (CountsPictureFiles()) {
         ResetPictureFilesCount();
@@ -153,6 +248,7 @@ int main(int argc, char** argv) {
     std::printf("bench hover_ms_kept_paint %.4f\n", paintMs);
     std::printf("bench hover_ms_enter_leave %.4f\n", hoverMs);
     std::printf("bench hover_ms_track_pointer %.4f\n", trackMs);
+    std::printf("bench hover_ms_minimal_enter_leave %.4f\n", minimalMs);
     std::printf("bench hover_cycles_for_memory %d\n", memoryCycles);
     std::printf("bench hover_growth_kb %.1f\n", growthKb);
     return 0;

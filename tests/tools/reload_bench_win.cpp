@@ -5,15 +5,21 @@
 // sides alternate in one process; medians of several runs. Target: at most
 // 100 ms at 1,000 icons. Then a style change among 1,000 icons that show ten
 // pictures, from the shell's message to the last repaint (target: at most
-// 1.5 s), and the picture files the plugin opened for it (target: none) and
-// for the start of 100 icons that show one picture (target: one).
+// 1.5 s), taking turns with the least that can show its result: the 1,000
+// layered updates alone, of the same windows with the frames the change
+// left them, ready beforehand. Then the picture files the plugin opened for
+// the change (target: none) and for the start of 100 icons that show one
+// picture (target: one).
 // Run it with scripts/bench.sh.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/win32_guards_win.h"
+#include "icons/icon_geometry.h"
 #include "icons/icon_set_win.h"
 #include "icons/settings_win.h"
 #include "plugin/plugin_exports.h"
@@ -23,6 +29,7 @@
 #include "support/fake_host.h"
 #include "support/render_support.h"
 #include "host/host_api.h"
+#include "window/render_win.h"
 #include "files_opened_probe_win.h"
 
 namespace {
@@ -81,6 +88,56 @@ void WriteStyle(int round) {
                                         colours[(round + 1) % 2] + "\nbevelWidth: 1\nborderWidth: 1\n");
 }
 
+// The frames every icon window shows, each ready where its window stands:
+// what the layered updates alone are timed with.
+struct ShownFrames {
+    int edge = 0;
+    std::vector<POINT> places;
+    std::vector<std::vector<uint32_t>> frames;
+};
+
+bool TakeShownFrames(ShownFrames& shown) {
+    shown.edge = IconWindowEdge(g_icons.front().size, g_style);
+    shown.places.clear();
+    shown.frames.assign(g_icons.size(), {});
+    for (std::size_t i = 0; i < g_icons.size(); ++i) {
+        RECT rect{};
+        GetWindowRect(g_icons[i].hwnd, &rect);
+        if (rect.right - rect.left != shown.edge) return false;
+        shown.places.push_back(POINT{rect.left, rect.top});
+        if (!ComposeIconFrame(g_icons[i].hwnd, g_icons[i], shown.frames[i])) return false;
+    }
+    return true;
+}
+
+// Each frame copied into one DIB section and given to its window's layered
+// update, one window after another.
+double PresentShownFrames(const ShownFrames& shown) {
+    MemoryDc dc(CreateCompatibleDC(nullptr));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = shown.edge;
+    info.bmiHeader.biHeight = -shown.edge;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    GdiBitmap bitmap(CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits) return -1.0;
+    SelectedObject selected(dc.Get(), bitmap.Get());
+    const std::size_t bytes = static_cast<std::size_t>(shown.edge) * shown.edge * 4u;
+    SIZE size{shown.edge, shown.edge};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    const double start = Seconds();
+    for (std::size_t i = 0; i < shown.frames.size(); ++i) {
+        std::memcpy(bits, shown.frames[i].data(), bytes);
+        POINT place = shown.places[i];
+        UpdateLayeredWindow(g_icons[i].hwnd, nullptr, &place, &size, dc.Get(), &origin, 0, &blend, ULW_ALPHA);
+    }
+    return Seconds() - start;
+}
+
 void StyleChange(HINSTANCE instance) {
     TempFolder folder;
     StartBenchHost(folder);
@@ -92,13 +149,18 @@ void StyleChange(HINSTANCE instance) {
         return;
     }
     PumpUntilDrawn(Seconds());
-    std::vector<double> changes;
+    std::vector<double> changes, presents;
+    ShownFrames shown;
     ResetPictureFilesCount();
     for (int round = 1; round <= kRuns; ++round) {
         WriteStyle(round);
         const double start = Seconds();
         SendMessageA(g_plugin.controllerWindow, HOST_RECONFIGURE, 0, 0);
         changes.push_back(PumpUntilDrawn(start));
+        if (!TakeShownFrames(shown)) continue;
+        const double presented = PresentShownFrames(shown);
+        PumpUntilDrawn(Seconds());
+        if (presented >= 0) presents.push_back(presented);
     }
     if (CountsPictureFiles()) {
         std::printf("bench files_opened_style_change %.1f\n",
@@ -110,6 +172,14 @@ void StyleChange(HINSTANCE instance) {
     std::printf("  style change among 1,000 icons with pictures: %9.2f ms (target at most 1,500 ms)\n",
                 Median(changes) * 1e3);
     std::printf("bench style_change_ms_1000 %.4f\n", Median(changes) * 1e3);
+    if (presents.size() == changes.size()) {
+        std::printf("  its 1,000 layered updates alone, frames ready:  %9.2f ms\n", Median(presents) * 1e3);
+        std::printf("bench style_change_presents_ms_1000 %.4f\n", Median(presents) * 1e3);
+    } else {
+        std::printf("spoiled style_change_presents_ms_1000 %u of %u runs timed the layered updates alone "
+                    "(an icon's frame could not be read)\n",
+                    static_cast<unsigned>(presents.size()), static_cast<unsigned>(changes.size()));
+    }
     std::printf("bench style_change_runs %u\n", static_cast<unsigned>(changes.size()));
 }
 

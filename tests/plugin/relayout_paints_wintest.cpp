@@ -1,0 +1,170 @@
+// A style change paints the icons on the desktop together, each once, in the
+// new style and without a WM_PAINT round each, a hidden one too, so that it
+// shows the new style when it shows again; a docked icon is painted as ever.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/command_fixture.h"
+#include "support/render_support.h"
+#include "window/icon_window_win.h"
+#include "window/picture_cache_win.h"
+#include "window/render_win.h"
+
+namespace {
+
+std::map<HWND, int>& Paints() {
+    static std::map<HWND, int> perWindow;
+    return perWindow;
+}
+void CountAndPaint(HWND window, const IconEntry& entry) {
+    ++Paints()[window];
+    PaintIcon(window, entry);
+}
+
+// The paint messages each window takes from the queue.
+class PaintMessageCounter {
+public:
+    PaintMessageCounter() {
+        counts().clear();
+        hook_ = SetWindowsHookExA(WH_GETMESSAGE, Record, nullptr, GetCurrentThreadId());
+    }
+    ~PaintMessageCounter() { UnhookWindowsHookEx(hook_); }
+    PaintMessageCounter(const PaintMessageCounter&) = delete;
+    PaintMessageCounter& operator=(const PaintMessageCounter&) = delete;
+
+    int Of(HWND window) const { return counts()[window]; }
+
+private:
+    static std::map<HWND, int>& counts() {
+        static std::map<HWND, int> perWindow;
+        return perWindow;
+    }
+    static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
+        const MSG* taken = reinterpret_cast<const MSG*>(lParam);
+        if (code == HC_ACTION && wParam == PM_REMOVE && taken->message == WM_PAINT) ++counts()[taken->hwnd];
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_ = nullptr;
+};
+
+class RelayoutPaints : public CommandTest {
+protected:
+    void TearDown() override {
+        g_iconWindowCalls = kDefaultIconWindowCalls;
+        SetPictureKeeping(true);
+        CommandTest::TearDown();
+    }
+
+    static LRESULT Reconfigure() { return SendMessageA(g_plugin.controllerWindow, HOST_RECONFIGURE, 0, 0); }
+};
+
+// A pixel of the plate, inside the border.
+uint32_t PlatePixel(HWND window) {
+    const RECT rect = WindowRect(window);
+    return ReadScreen(RECT{rect.left + 1, rect.top + 1, rect.left + 2, rect.top + 2}).At(0, 0) | 0xFF000000u;
+}
+
+TEST_F(RelayoutPaints, EachIconOnTheDesktopIsPaintedOnceWithoutAPaintRound) {
+    HWND slit = MakeSlitWindow();
+    StartWithIcons(4, slit);
+    Broadcast("@Quillet Toggle 1 Slit");
+    ShowWindow(g_icons[2].hwnd, SW_HIDE);
+    PumpMessages();
+    const HWND desktop[2] = {g_icons[0].hwnd, g_icons[3].hwnd};
+    const HWND docked = g_icons[1].hwnd, hidden = g_icons[2].hwnd;
+    g_iconWindowCalls.paintIcon = CountAndPaint;
+    const char* styles[2] = {"bevelWidth: 1\nborderWidth: 1\ntoolbar.button: Flat Solid\ntoolbar.button.color: #204060\n",
+                             "bevelWidth: 1\nborderWidth: 1\ntoolbar.button: Flat Solid\ntoolbar.button.color: #C08020\n"};
+    const uint32_t plates[2] = {0xFF204060u, 0xFFC08020u};
+    // A burst of style changes before the queue is read paints once too.
+    for (int changes : {1, 2, 3}) {
+        SCOPED_TRACE(changes);
+        ValidateIcons();
+        Paints().clear();
+        PaintMessageCounter paintMessages;
+        for (int change = 0; change < changes; ++change) {
+            RewriteStyle(styles[change % 2]);
+            EXPECT_EQ(Reconfigure(), 0);
+        }
+        ASSERT_TRUE(PumpUntil([&] {
+            return Paints()[desktop[0]] > 0 && Paints()[desktop[1]] > 0 && Paints()[hidden] > 0 && Paints()[docked] > 0;
+        }));
+        PumpMessages();
+        for (HWND window : {desktop[0], desktop[1], hidden}) {
+            EXPECT_EQ(Paints()[window], 1);
+            EXPECT_EQ(paintMessages.Of(window), 0);
+            EXPECT_FALSE(Invalidated(window));
+        }
+        EXPECT_EQ(Paints()[docked], 1);
+        const uint32_t plate = plates[(changes - 1) % 2];
+        for (HWND window : desktop) EXPECT_PRED3(ColorMatch, PlatePixel(window), plate, 3) << ArgbText(PlatePixel(window));
+    }
+    // Shown again, the hidden icon has the style of the last change.
+    ShowWindow(hidden, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(PumpUntil([&] { return ColorMatch(PlatePixel(hidden), plates[0], 3); })) << ArgbText(PlatePixel(hidden));
+    Stop();
+    DestroyWindow(slit);
+}
+
+// The largest difference of one channel between two frames of one size.
+int LargestDifference(const std::vector<uint32_t>& left, const std::vector<uint32_t>& right) {
+    if (left.size() != right.size()) return 256;
+    int largest = 0;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = static_cast<int>((left[i] >> shift) & 0xFF), b = static_cast<int>((right[i] >> shift) & 0xFF);
+            largest = std::max(largest, std::abs(a - b));
+        }
+    }
+    return largest;
+}
+
+// The caption is kept as a layer between paints: a style change that changes
+// how it is drawn (the title font it falls back to, the title's text colour)
+// shows in the frame the change paints, as in a paint drawn afresh.
+TEST_F(RelayoutPaints, AStyleChangeShowsInTheCaptionAsInAFreshPaint) {
+    const std::string widths = "bevelWidth: 1\nborderWidth: 1\n";
+    RewriteStyle(widths + "menu.title.font: Liberation Serif\nmenu.title.textColor: #F0F0F0\n");
+    ASSERT_EQ(Start(), 0);
+    IconEntry entry = SampleEntry(0);
+    entry.captionAngle = 0;
+    entry.size = 48;
+    CopyText(entry.caption, "WWW mmm");
+    CopyText(entry.captionFont, "No Such Font Family");  // drawn in the style's title font
+    ASSERT_TRUE(CreateIconWindow(entry));
+    PumpMessages();
+    const HWND window = g_icons[0].hwnd;
+    std::vector<uint32_t> before;
+    ASSERT_TRUE(ComposeIconFrame(window, g_icons[0], before));
+    g_iconWindowCalls.paintIcon = CountAndPaint;
+    struct Case {
+        const char* what;
+        std::string style;
+    } cases[] = {
+        {"another title font", widths + "menu.title.font: Liberation Mono\nmenu.title.textColor: #F0F0F0\n"},
+        {"another title text colour", widths + "menu.title.font: Liberation Mono\nmenu.title.textColor: #30C030\n"},
+        {"another plate", widths + "menu.title.font: Liberation Mono\nmenu.title.textColor: #30C030\n"
+                                   "toolbar.button: Flat Solid\ntoolbar.button.color: #802020\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RewriteStyle(c.style);
+        Paints().clear();
+        Reconfigure();
+        ASSERT_TRUE(PumpUntil([&] { return Paints()[window] > 0; }));
+        std::vector<uint32_t> kept, fresh;
+        ASSERT_TRUE(ComposeIconFrame(window, g_icons[0], kept));
+        SetPictureKeeping(false);
+        ASSERT_TRUE(ComposeIconFrame(window, g_icons[0], fresh));
+        SetPictureKeeping(true);
+        EXPECT_LE(LargestDifference(kept, fresh), 1);
+        EXPECT_GT(LargestDifference(kept, before), 8) << "the change did not show";
+        before = kept;
+    }
+}
+
+}  // namespace
