@@ -44,11 +44,12 @@ struct PictureLayer {
     std::shared_ptr<PixelSquare> square;
 };
 
-// What a window's paints are made from: the name of its picture layer (empty
-// when none is kept) and, when it fits, its canvas as plate and picture left
-// it.
+// What a window's paints are made from: its picture layer and, when it
+// fits, its canvas as plate and picture left it.
 struct KeptCanvas {
-    std::string layer;
+    // The name of its picture layer, which it holds: the key of the layer's
+    // own node. Null when none is kept.
+    const std::string* layer = nullptr;
     uint64_t layerDrawing = 0;  // the drawing of the layer the canvas was composed from
     bool composed = false;
     bool withPlate = false;
@@ -412,7 +413,7 @@ void DropWindowCanvas(HWND window) {
     if (found == g_keptCanvases.end()) return;
     DropCanvasSquare(found->second);
     g_keptCanvasBytes -= BytesOf(found->second.frame);
-    const std::string layer = found->second.layer;
+    const std::string layer = found->second.layer ? *found->second.layer : std::string();
     g_keptCanvases.erase(found);
     ReleaseLayer(layer);
 }
@@ -486,7 +487,7 @@ PictureRoute DrawKeptLayers(GpGraphics* canvas, const PictureSource& source,
         LayerName(MakePictureKey(source, layers.look, ReadFileStamp(source.path)));
     {
         const auto found = g_keptCanvases.find(layers.window);
-        if (found != g_keptCanvases.end() && found->second.layer == name) {
+        if (found != g_keptCanvases.end() && found->second.layer && *found->second.layer == name) {
             KeptCanvas& kept = found->second;
             const auto layer = g_layers.find(name);
             const bool current = layer != g_layers.end() && LayerIsCurrent(layer->second);
@@ -581,7 +582,7 @@ PictureRoute DrawKeptLayers(GpGraphics* canvas, const PictureSource& source,
     PictureLayer& picture = layer->second;
     ++picture.users;
     StopTaking(layers.window);
-    kept.layer = name;
+    kept.layer = &layer->first;
     kept.layerDrawing = picture.drawing;
     kept.route = picture.route;
     kept.withPlate = layers.withPlate;
@@ -596,12 +597,12 @@ bool FindKeptLayers(const PictureSource& source, const KeptLayers& layers,
         return false;
     }
     const auto kept = g_keptCanvases.find(layers.window);
-    if (kept == g_keptCanvases.end() || kept->second.layer.empty() || g_takes.count(layers.window)) {
+    if (kept == g_keptCanvases.end() || !kept->second.layer || g_takes.count(layers.window)) {
         return false;
     }
     const std::string name =
         LayerName(MakePictureKey(source, layers.look, ReadFileStamp(source.path)));
-    if (kept->second.layer != name) return false;
+    if (*kept->second.layer != name) return false;
     const auto layer = g_layers.find(name);
     if (layer == g_layers.end() || !LayerIsCurrent(layer->second) ||
         layer->second.square->edge != layers.canvasEdge) {
@@ -621,7 +622,7 @@ bool FindKeptLayers(const PictureSource& source, const KeptLayers& layers,
 
 uint32_t* KeptFrame(HWND window, int edge, bool make) {
     const auto found = g_keptCanvases.find(window);
-    if (found == g_keptCanvases.end() || found->second.layer.empty()) return nullptr;
+    if (found == g_keptCanvases.end() || !found->second.layer) return nullptr;
     PixelSquare& frame = found->second.frame;
     if (frame.edge == edge && !frame.pixels.empty()) return frame.pixels.data();
     if (!make) return nullptr;
@@ -643,7 +644,7 @@ uint32_t* KeptFrame(HWND window, int edge, bool make) {
 
 void ComposeAtEachPresent(HWND window) {
     const auto found = g_keptCanvases.find(window);
-    if (found == g_keptCanvases.end() || found->second.layer.empty()) return;
+    if (found == g_keptCanvases.end() || !found->second.layer) return;
     g_keptCanvasBytes -= BytesOf(found->second.frame);
     found->second.frame = PixelSquare{};
     found->second.composedAtPresent = true;

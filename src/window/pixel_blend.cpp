@@ -29,6 +29,15 @@ uint32_t OverStraight(uint32_t source, uint32_t destination) {
     if (destinationAlpha == 0) return source;
     const uint32_t alpha = sourceAlpha + destinationAlpha;
     uint32_t out = alpha << 24;
+    if (alpha == 255) {
+        // Over an opaque destination, as over a plate: the same quotients by
+        // a constant divisor, which takes no division.
+        for (int shift = 0; shift < 24; shift += 8) {
+            out |= ((Channel(destination, shift) * destinationAlpha + Channel(source, shift) * sourceAlpha) / 255u)
+                   << shift;
+        }
+        return out;
+    }
     for (int shift = 0; shift < 24; shift += 8) {
         out |= ((Channel(destination, shift) * destinationAlpha + Channel(source, shift) * sourceAlpha) /
                 alpha)
