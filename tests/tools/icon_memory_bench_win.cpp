@@ -7,7 +7,9 @@
 // median of RUNS processes. The shell's parse of the settings file is made
 // before the first figure, since it is the shell's memory: a second plugin
 // row counts it too, and a third leaves out the canvas each icon keeps
-// between paints (pictures not kept).
+// between paints (pictures not kept). Beside them, what the plugin's caches
+// hold per icon in those processes: the picture layers' pixels, the captions
+// and the frames kept whole.
 //   icon_memory_bench.exe [RUNS [COUNT]]
 #include <windows.h>
 
@@ -112,6 +114,9 @@ int MeasureOnce(Side side, int count) {
                                               : g_icons.size() == static_cast<std::size_t>(count);
     std::printf("%s %lld\n", complete ? "grew" : "incomplete",
                 static_cast<long long>(after) - static_cast<long long>(before));
+    std::printf("kept %llu %llu %llu\n", static_cast<unsigned long long>(KeptLayerPixelBytes()),
+                static_cast<unsigned long long>(KeptCaptionBytes()),
+                static_cast<unsigned long long>(KeptPictureBytes()));
     std::fflush(stdout);
     for (HWND window : windows) DestroyWindow(window);
     DestroyIcons();
@@ -122,7 +127,13 @@ int MeasureOnce(Side side, int count) {
 }
 
 // Runs this program again for one figure; false when it gave none.
-bool MeasureInFreshProcess(Side side, int count, const std::string& outputPath, double& grewBytes) {
+// What the caches held at the end of a measuring process.
+struct KeptBytes {
+    double layers = 0, captions = 0, frames = 0;
+};
+
+bool MeasureInFreshProcess(Side side, int count, const std::string& outputPath, double& grewBytes,
+                           KeptBytes& kept) {
     char program[MAX_PATH];
     GetModuleFileNameA(nullptr, program, MAX_PATH);
     std::string commandLine = std::string("\"") + program + "\" --measure " + SideName(side) + " " +
@@ -148,8 +159,12 @@ bool MeasureInFreshProcess(Side side, int count, const std::string& outputPath, 
     output.Close();
     const std::string text = ReadTextFile(outputPath);
     long long grew = 0;
-    if (std::sscanf(text.c_str(), "grew %lld", &grew) != 1) return false;
+    unsigned long long layers = 0, captions = 0, frames = 0;
+    if (std::sscanf(text.c_str(), "grew %lld kept %llu %llu %llu", &grew, &layers, &captions, &frames) != 4) {
+        return false;
+    }
     grewBytes = static_cast<double>(grew);
+    kept = KeptBytes{static_cast<double>(layers), static_cast<double>(captions), static_cast<double>(frames)};
     return true;
 }
 
@@ -171,12 +186,19 @@ int main(int argc, char** argv) {
     const Side sides[] = {Side::kBare, Side::kIcons, Side::kIconsWithParse, Side::kIconsNotKept};
     constexpr int kSides = 4;
     std::vector<double> grown[kSides];
+    std::vector<double> keptLayers, keptCaptions, keptFrames;  // of the "icons" side
     for (int run = 0; run < runs; ++run) {
         for (int s = 0; s < kSides; ++s) {
             std::fprintf(stderr, "run %d of %d: %s...\n", run + 1, runs, SideName(sides[s]));
             double bytes = 0;
-            if (MeasureInFreshProcess(sides[s], count, folder.File("figure.txt"), bytes)) {
+            KeptBytes kept;
+            if (MeasureInFreshProcess(sides[s], count, folder.File("figure.txt"), bytes, kept)) {
                 grown[s].push_back(bytes);
+                if (sides[s] == Side::kIcons) {
+                    keptLayers.push_back(kept.layers);
+                    keptCaptions.push_back(kept.captions);
+                    keptFrames.push_back(kept.frames);
+                }
             } else {
                 std::printf("  (run %d of %s gave no figure)\n", run + 1, SideName(sides[s]));
             }
@@ -200,6 +222,9 @@ int main(int argc, char** argv) {
                 notKept / bare);
     std::printf("  the icon record itself:                      %9u bytes\n",
                 static_cast<unsigned>(sizeof(IconEntry)));
+    std::printf("  of the icons' growth, kept by the plugin: picture layers %.0f, captions %.0f,"
+                " frames kept whole %.0f bytes an icon\n",
+                Median(keptLayers) / count, Median(keptCaptions) / count, Median(keptFrames) / count);
     std::printf("bench fresh_bare_bytes_per_icon %.0f\n", bare);
     std::printf("bench fresh_icon_bytes_per_icon %.0f\n", icons);
     std::printf("bench fresh_icon_with_parse_bytes_per_icon %.0f\n", withParse);
