@@ -32,6 +32,9 @@ constexpr UINT kEdgeSnapWholeMonitor = 1;
 
 HWND g_userMovingWindow = nullptr;
 HWND g_placedWindow = nullptr;  // placed by the plugin at its stored position
+// Whether a step of the user's move changed a stored position: the save is
+// asked for once, when the move ends, rather than a timer set at every step.
+bool g_userMoveChangedPlace = false;
 
 // Counts the moves, sizes, shows, hides, creations and ends of icon windows
 // other than the one the user moves: what the snapping index of a move was
@@ -142,20 +145,19 @@ void RecordUserMove(HWND window, IconEntry& entry, const WINDOWPOS* position) {
     if (entry.x == position->x && entry.y == position->y) return;
     entry.x = position->x;
     entry.y = position->y;
+    if (UserMovingWindow() == window) {
+        g_userMoveChangedPlace = true;
+        return;
+    }
     NoteSettingsChanged();
 }
 
 // The default procedure runs the move loop for a press on the caption and
-// returns when the button is released.
+// returns when the button is released; the save comes a while after the
+// drop, not during the drag.
 LRESULT RunUserMove(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result;
-    {
-        UserMoveScope scope(window);
-        result = DefWindowProcA(window, message, wParam, lParam);
-    }
-    // The save comes a while after the drop, not during the drag.
-    NoteSettingsChanged();
-    return result;
+    UserMoveScope scope(window);
+    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 // An answer for the drive the icon names now; one for a letter the icon no
@@ -261,6 +263,10 @@ UserMoveScope::UserMoveScope(HWND window) : previous_(g_userMovingWindow) {
 UserMoveScope::~UserMoveScope() {
     g_userMovingWindow = previous_;
     g_moveSnapIndex.reset();
+    if (g_userMoveChangedPlace) {
+        g_userMoveChangedPlace = false;
+        NoteSettingsChanged();
+    }
 }
 
 HWND UserMovingWindow() { return g_userMovingWindow; }

@@ -38,7 +38,8 @@ void SnapToIcons(HWND window, WINDOWPOS* position);
 
 // Marks the window whose moves are the user's: the move loop that the default
 // procedure runs for a Ctrl+press on an icon runs inside one. Only moves made
-// meanwhile change an icon's stored position.
+// meanwhile change an icon's stored position; when one did, its end asks for
+// the save.
 class UserMoveScope {
 public:
     explicit UserMoveScope(HWND window);

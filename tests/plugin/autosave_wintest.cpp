@@ -165,6 +165,32 @@ TEST_F(AutosaveTest, AHandEditIsLoadedAndALaterMoveIsSavedOnTopOfIt) {
     EXPECT_EQ(Loads(), 1);  // its own save is no edit
 }
 
+// The steps of a drag do not hold back a save asked for before it: that save
+// comes due during the drag, waits, and is made after the drop with both.
+TEST_F(AutosaveTest, ASaveThatComesDueDuringADragWaitsForTheDrop) {
+    const std::string original = FileWith({{"Old", 100, 100}});
+    StartWith(original);
+    Command("@Quillet Cap 0 Before");
+    const HWND window = g_icons[0].hwnd;
+    {
+        UserMoveScope userMove(window);
+        for (int step = 1; step <= 10; ++step) {
+            SetWindowPos(window, nullptr, 100 + step * 10, 100 + step * 5, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            if (step == 5) SendMessageA(g_plugin.controllerWindow, WM_TIMER, kAutosaveTimer, 0);
+        }
+        SendMessageA(g_plugin.controllerWindow, WM_TIMER, kAutosaveTimer, 0);
+        EXPECT_EQ(Saves(), 0);
+        EXPECT_EQ(OnDisk(), original);
+    }
+    ASSERT_TRUE(PumpUntil([] { return Saves() >= 1; }, kTimersBudgetMs));
+    const std::string saved = OnDisk();
+    EXPECT_TRUE(Has(saved, "quillet.icon1.caption: Before")) << saved;
+    EXPECT_TRUE(Has(saved, "quillet.icon1.x: 200")) << saved;
+    EXPECT_TRUE(Has(saved, "quillet.icon1.y: 150")) << saved;
+    EXPECT_EQ(Saves(), 1);
+}
+
 TEST_F(AutosaveTest, AnEditorsWriteInTwoStepsIsReadOnlyOnceWhole) {
     StartWith(FileWith({{"One", 100, 100}}));
     WriteTextFile(path, FileWith({{"Half", 100, 100}}));  // the first step
