@@ -15,7 +15,9 @@
 #    gap between two messages, the wall time, the memory) and the plugin's
 #    wakeups, context switches and CPU when idle;
 #  - a Ctrl+drag step among 100, 1,000 and 10,000 icons beside a bare window
-#    moved among them; the window-to-icon lookup;
+#    moved among them (one never drawn, and one drawn once that lies where the
+#    moved icon lies), and the same icon with a bare procedure; the
+#    window-to-icon lookup;
 #  - save beside a temporary file flushed and renamed with the backup kept,
 #    and the autosave; a hand edit and a style change at 1,000 icons, the
 #    change beside its layered updates alone;
@@ -245,8 +247,26 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
       ratio("drag step, snapping, " dl[i] " icons / bare window", "scaling_bench", "drag_step_ms_" d[i], "drag_bare_step_ms_" d[i], 0, "ms")
     }
     ratio("drag step with snapping, 10,000 / 100 icons", "scaling_bench", "drag_step_ms_10000", "drag_step_ms_100", 1.2, "ms")
-    ratio("  the bare window alone, 10,000 / 100 icons (Wine)", "scaling_bench", "drag_bare_step_ms_10000", "drag_bare_step_ms_100", 0, "ms")
+    ratio("  the bare window, never drawn, 10,000 / 100 icons", "scaling_bench", "drag_bare_step_ms_10000", "drag_bare_step_ms_100", 0, "ms")
+    # The floor of the moved icon: a bare window drawn once that lies where
+    # icon 0 lies (below every icon), and icon 0 itself with the procedure of a
+    # bare window. Their growth is what Wine and the X server charge for a move
+    # among more windows; the last row is the growth left to the plugin, each
+    # side timed beside its floor in the same set.
+    ratio("  drawn bare window below the icons, 10,000 / 100", "scaling_bench", "drag_bare_below_step_ms_10000", "drag_bare_below_step_ms_100", 0, "ms")
+    ratio("  icon 0 with a bare procedure, 10,000 / 100", "scaling_bench", "drag_plain_procedure_step_ms_10000", "drag_plain_procedure_step_ms_100", 0, "ms")
     ratio("  the same icon, snapping off, 10,000 / 100 icons", "scaling_bench", "drag_unsnapped_step_ms_10000", "drag_unsnapped_step_ms_100", 0, "ms")
+    k = "drag_step_ms_10000 drag_bare_below_step_ms_10000 drag_step_ms_100 drag_bare_below_step_ms_100"
+    if (spoiled("scaling_bench", k) == "" && v["drag_bare_below_step_ms_10000"] > 0 && v["drag_bare_below_step_ms_100"] > 0) {
+      a = v["drag_step_ms_10000"] / v["drag_bare_below_step_ms_10000"]
+      b = v["drag_step_ms_100"] / v["drag_bare_below_step_ms_100"]
+      line("  step / drawn bare below, at 10,000 over at 100", sprintf("%.2fx (%.2fx / %.2fx)", b > 0 ? a / b : 0, a, b), "(print)", "")
+      dragOurs = v["drag_step_ms_10000"] / v["drag_step_ms_100"]
+      dragFloor = v["drag_bare_below_step_ms_10000"] / v["drag_bare_below_step_ms_100"]
+      if (dragOurs > 1.2 && dragFloor >= dragOurs) wine_drag_note = sprintf("%.2fx", dragFloor)
+    } else {
+      say("  step / drawn bare below, at 10,000 over at 100", "scaling_bench", k, "", "(print)", "")
+    }
     ratio("  the snapping alone, no window moved, 10,000 / 100", "scaling_bench", "snap_only_us_10000", "snap_only_us_100", 0, "us")
     value("  the first snapping step of a move, 10,000 icons", "scaling_bench", "drag_first_step_ms_10000", "ms", -1, "")
     # A step that snaps to where the step before it ended does not move the
@@ -277,6 +297,12 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
     if (wine_restyle_note) {
       printf "\nThe style change row is MISSED by Wine: the 1,000 layered updates of the same windows with the\n"
       printf "same frames ready take more than 1,500 ms by themselves.\n"
+    }
+    if (wine_drag_note != "") {
+      printf "\nThe drag row at 10,000 icons is MISSED by Wine: a bare window drawn once, lying where the\n"
+      printf "moved icon lies (below every icon, in Wine'\''s order and on the X server), grows %s from 100 to\n", wine_drag_note
+      printf "10,000 icons by itself, as much as the icon does or more, and so does the icon'\''s own window\n"
+      printf "with a bare procedure. A window never drawn is not on the X server and is moved for less.\n"
     }
     printf "\n%d runs a compared figure (QUILLET_BENCH_RUNS), drag rows in %d rounds; idle runs %d s each\n", runs, runs, idle
     printf "(QUILLET_BENCH_IDLE_S; the issue asks 60 s, shortened to keep the table within 15 minutes);\n"

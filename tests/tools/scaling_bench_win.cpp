@@ -4,7 +4,13 @@
 //  - a Ctrl+drag step (one position change of an icon window) with icon
 //    snapping on and off, beside the same step of a bare layered window of
 //    the same edge (one that does nothing of its own) among the same crowd,
-//    each in one user move as the move loop runs it;
+//    each in one user move as the move loop runs it; the bare window made
+//    after the icons and never drawn, and one made before them and drawn
+//    once with the moved icon's pixels, which lies where that icon lies
+//    (below every other icon, in Wine's order of windows and in the X
+//    server's); and the moved icon's own window with a bare window's
+//    procedure, so that what the plugin does per step is told from what
+//    moving that window costs;
 //  - the window-to-icon lookup that starts every message;
 //  - the snapping of those steps alone, without a window moved, and the
 //    first step of a move with snapping (which looks at the whole set);
@@ -100,6 +106,82 @@ double DragStepSeconds(bool snapIcons, HWND bare = nullptr, double* firstStep = 
     return elapsed / kDragSteps;
 }
 
+// The same drag of the first icon's window, with snapping off, while the
+// window's procedure is a bare window's: what moving that window costs,
+// without the plugin.
+double PlainProcedureStepSeconds() {
+    const HWND moving = g_icons[0].hwnd;
+    const LONG_PTR procedure =
+        SetWindowLongPtrA(moving, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcA));
+    const double step = DragStepSeconds(false, moving);
+    SetWindowLongPtrA(moving, GWLP_WNDPROC, procedure);
+    return step;
+}
+
+// A bare layered window of the edge at (x, y), shown, never drawn.
+HWND MakeBareWindow(int x, int y, int edge, DWORD style = WS_POPUP) {
+    HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kBareClass, nullptr, style, x, y,
+                                  edge, edge, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (window) ShowWindow(window, SW_SHOWNOACTIVATE);
+    return window;
+}
+
+// The same, given one layered update of an opaque grey canvas: the first
+// update that shows a pixel is what puts a layered window on the X server's
+// screen, on top of its stacking order (a window never drawn, or drawn only
+// with transparent pixels, is not on it, and Wine moves it for less).
+HWND MakeDrawnBareWindow(int x, int y, int edge) {
+    HWND window = MakeBareWindow(x, y, edge, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    if (!window) return nullptr;
+    GdipBitmap canvas;
+    GdipCreateBitmapFromScan0(edge, edge, 0, PixelFormat32bppARGB, nullptr, canvas.Put());
+    bool cleared = false;
+    if (canvas) {
+        GdipGraphics graphics;
+        cleared = GdipGetImageGraphicsContext(canvas.Get(), graphics.Put()) == Ok &&
+                  GdipGraphicsClear(graphics.Get(), 0xFF808080) == Ok;
+    }
+    if (!cleared || !PresentCanvas(window, canvas.Get(), x, y, false)) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    return window;
+}
+
+// One layered update of the window with the frame of the first icon, the
+// pixels its own window shows (the X server takes a window's shape from
+// them): false when there is no frame or the update fails.
+bool ShowFirstIconsFrame(HWND window) {
+    RECT place{};
+    GetWindowRect(window, &place);
+    const int edge = place.right - place.left;
+    std::vector<uint32_t> frame;
+    if (edge != IconWindowEdge(g_icons[0].size, g_style) ||
+        !ComposeIconFrame(g_icons[0].hwnd, g_icons[0], frame) ||
+        frame.size() != static_cast<std::size_t>(edge) * edge) {
+        return false;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = edge;
+    info.bmiHeader.biHeight = -edge;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ScreenDc screen;
+    MemoryDc memory(CreateCompatibleDC(screen.Get()));
+    void* bits = nullptr;
+    GdiBitmap bitmap(CreateDIBSection(memory.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!memory || !bitmap || !bits) return false;
+    std::copy(frame.begin(), frame.end(), static_cast<uint32_t*>(bits));
+    SelectedObject selected(memory.Get(), bitmap.Get());
+    POINT destination{place.left, place.top}, origin{0, 0};
+    SIZE size{edge, edge};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    return UpdateLayeredWindow(window, screen.Get(), &destination, &size, memory.Get(), &origin, 0,
+                               &blend, ULW_ALPHA) != FALSE;
+}
+
 // Of the steps of a drag with snapping: those that snapping moved, and those
 // that it left where the step before it ended, so that the window did not
 // move at all (a dense crowd holds a window in place for a few steps).
@@ -152,7 +234,8 @@ double LookupSeconds() {
 
 struct Row {
     int icons;
-    double dragStep, unsnappedStep, bareStep, lookup, firstStep, snapOnly;
+    double dragStep, unsnappedStep, bareStep, lookup, firstStep, snapOnly, bareBelowStep,
+        plainProcedureStep;
     SnapSteps steps;
 };
 
@@ -163,6 +246,8 @@ void PrintRow(const Row& row) {
     std::printf("bench drag_step_ms_%d %.4f\n", row.icons, row.dragStep * 1e3);
     std::printf("bench drag_unsnapped_step_ms_%d %.4f\n", row.icons, row.unsnappedStep * 1e3);
     std::printf("bench drag_bare_step_ms_%d %.4f\n", row.icons, row.bareStep * 1e3);
+    std::printf("bench drag_bare_below_step_ms_%d %.4f\n", row.icons, row.bareBelowStep * 1e3);
+    std::printf("bench drag_plain_procedure_step_ms_%d %.4f\n", row.icons, row.plainProcedureStep * 1e3);
     std::printf("bench lookup_us_%d %.4f\n", row.icons, row.lookup * 1e6);
     std::printf("bench drag_first_step_ms_%d %.4f\n", row.icons, row.firstStep * 1e3);
     std::printf("bench snap_only_us_%d %.4f\n", row.icons, row.snapOnly * 1e6);
@@ -214,20 +299,33 @@ int main(int argc, char** argv) {
         WriteTextFile(settingsPath, bytes);
         std::fprintf(stderr, "loading %d icons, then %d rounds...\n", count, repeats);
         const double loadStart = Seconds();
+        // Made and drawn before the icons, so that every icon lies above it
+        // on the X server, then drawn with the first icon's pixels once that
+        // icon is there and put right below it in Wine's order of windows.
+        HWND bareBelow = MakeDrawnBareWindow(200, 150, IconWindowEdge(BenchIcons(1)[0].size, g_style));
         if (!LoadSet(count)) {
             std::printf("spoiled drag_step_ms_%d loaded %u icons, expected %d\n", count,
                         static_cast<unsigned>(g_icons.size()), count);
+            if (bareBelow) DestroyWindow(bareBelow);
             continue;
         }
         const int edge = IconWindowEdge(g_icons[0].size, g_style);
-        HWND bare = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kBareClass, nullptr, WS_POPUP,
-                                    200, 150, edge, edge, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                    nullptr);
-        ShowWindow(bare, SW_SHOWNOACTIVATE);
+        HWND bare = MakeBareWindow(200, 150, edge);
+        const bool bareBelowDrawn = bareBelow && ShowFirstIconsFrame(bareBelow) &&
+                                    SetWindowPos(bareBelow, g_icons[0].hwnd, 0, 0, 0, 0,
+                                                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        Drain();
+        if (!bareBelowDrawn || GetWindow(g_icons[0].hwnd, GW_HWNDNEXT) != bareBelow) {
+            std::printf("spoiled drag_bare_below_step_ms_%d no drawn bare window lies right below icon 0\n",
+                        count);
+        }
         const double roundsStart = Seconds();
-        std::vector<double> drags, unsnapped, bareSteps, lookups, firstSteps, snapOnly;
+        std::vector<double> drags, unsnapped, bareSteps, lookups, firstSteps, snapOnly, bareBelowSteps,
+            plainProcedureSteps;
         DragStepSeconds(true);  // warm
         DragStepSeconds(false, bare);
+        DragStepSeconds(false, bareBelow);
+        PlainProcedureStepSeconds();
         SnapSteps steps;
         SnapOnlySeconds(&steps);
         for (int r = 0; r < repeats; ++r) {
@@ -237,16 +335,27 @@ int main(int argc, char** argv) {
             firstSteps.push_back(firstStep);
             unsnapped.push_back(DragStepSeconds(false));
             lookups.push_back(LookupSeconds());
+            bareBelowSteps.push_back(DragStepSeconds(false, bareBelow));
             snapOnly.push_back(SnapOnlySeconds());
+            plainProcedureSteps.push_back(PlainProcedureStepSeconds());
             if (!(r % 2)) bareSteps.push_back(DragStepSeconds(false, bare));
         }
         const double removeStart = Seconds();
         DestroyWindow(bare);
+        DestroyWindow(bareBelow);
         if (ReadTextFile(settingsPath) != bytes) {
             std::printf("spoiled drag_step_ms_%d the settings file changed under the run\n", count);
         }
-        const Row row{count,          Median(drags),      Median(unsnapped), Median(bareSteps),
-                      Median(lookups), Median(firstSteps), Median(snapOnly),  steps};
+        const Row row{count,
+                      Median(drags),
+                      Median(unsnapped),
+                      Median(bareSteps),
+                      Median(lookups),
+                      Median(firstSteps),
+                      Median(snapOnly),
+                      Median(bareBelowSteps),
+                      Median(plainProcedureSteps),
+                      steps};
         std::fprintf(stderr, "%d icons: loaded in %.1f s, rounds %.1f s\n", count,
                      roundsStart - loadStart, removeStart - roundsStart);
         if (count == lastSet) {
