@@ -1,5 +1,7 @@
 #include "window/pixel_blend.h"
 
+#include <algorithm>
+
 namespace {
 
 // value / 255 rounded to the nearest, for value in 0 .. 255 * 255.
@@ -97,5 +99,41 @@ void LayBoxOver(const uint32_t* layer, const LayerBox& box, uint32_t* square, in
     for (int row = 0; row < box.height; ++row) {
         LayOver(layer + static_cast<std::size_t>(row) * width,
                 square + static_cast<std::size_t>(box.top + row) * side + static_cast<std::size_t>(box.left), width);
+    }
+}
+
+bool MakePaletted(const uint32_t* pixels, std::size_t count, PalettedPixels& out) {
+    out = PalettedPixels{};
+    std::vector<uint32_t> palette;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Neighbours are often alike: only a new colour is looked up.
+        if (!palette.empty() && palette.back() == pixels[i]) continue;
+        palette.push_back(pixels[i]);
+        if (palette.size() > 4096) {
+            std::sort(palette.begin(), palette.end());
+            palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
+            if (palette.size() > 256) return false;
+        }
+    }
+    std::sort(palette.begin(), palette.end());
+    palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
+    if (palette.size() > 256) return false;
+    out.indices.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        out.indices[i] = static_cast<uint8_t>(std::lower_bound(palette.begin(), palette.end(), pixels[i]) - palette.begin());
+    }
+    palette.shrink_to_fit();
+    out.palette = std::move(palette);
+    return true;
+}
+
+void LayPalettedBoxOver(const PalettedPixels& layer, const LayerBox& box, uint32_t* square, int edge) {
+    const std::size_t side = static_cast<std::size_t>(edge);
+    const std::size_t width = static_cast<std::size_t>(box.width);
+    const uint32_t* const palette = layer.palette.data();
+    for (int row = 0; row < box.height; ++row) {
+        const uint8_t* from = layer.indices.data() + static_cast<std::size_t>(row) * width;
+        uint32_t* to = square + static_cast<std::size_t>(box.top + row) * side + static_cast<std::size_t>(box.left);
+        for (std::size_t x = 0; x < width; ++x) to[x] = OverStraight(palette[from[x]], to[x]);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The pixel with each colour scaled by its alpha, rounded to the nearest.
 uint32_t Premultiplied(uint32_t straight);
@@ -45,3 +46,17 @@ void CopyBoxOut(const uint32_t* square, int edge, const LayerBox& box, uint32_t*
 // box's place, in place: as LayOver of the whole square with the layer
 // transparent outside the box.
 void LayBoxOver(const uint32_t* layer, const LayerBox& box, uint32_t* square, int edge);
+
+// A layer of few colours kept as one byte a pixel: each an index into its
+// palette of at most 256 colours.
+struct PalettedPixels {
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> indices;
+};
+
+// The count pixels as a palette and indices; false, with out emptied, when
+// they hold more than 256 colours.
+bool MakePaletted(const uint32_t* pixels, std::size_t count, PalettedPixels& out);
+
+// As LayBoxOver, from a layer kept with a palette.
+void LayPalettedBoxOver(const PalettedPixels& layer, const LayerBox& box, uint32_t* square, int edge);

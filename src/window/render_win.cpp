@@ -553,11 +553,14 @@ PresentingSurface* SharedPresentingSurface(int edge) {
     return g_presenting.back().get();
 }
 
-// A kept layer laid over a frame: its pixels, straight ARGB, width x height
-// rows at (left, top) of the square.
+// A kept layer laid over a frame: width x height pixels at (left, top) of
+// the square, straight ARGB or by a palette.
 struct BoxedLayer {
     const uint32_t* pixels = nullptr;
+    const PalettedPixels* paletted = nullptr;
     LayerBox box;
+
+    bool Shown() const { return pixels || paletted; }
 };
 
 // What a paint presents: a frame ready to be copied, or the kept layers it
@@ -566,7 +569,7 @@ struct FrameSource {
     const uint32_t* ready = nullptr;  // premultiplied, edge x edge
     bool fromLayers = false;
     KeptLayerPixels kept{};
-    BoxedLayer caption;  // no pixels: no caption layer
+    BoxedLayer caption;  // not shown: no caption layer
     bool hovered = false;
 
     bool Valid() const { return ready || fromLayers; }
@@ -584,7 +587,11 @@ void ComposeFromKeptLayers(const FrameSource& source, int edge, uint32_t* frame)
     }
     if (source.hovered) LayColourOver(kHoverWashArgb, frame, count);
     LayOver(source.kept.picture, frame, count);
-    if (source.caption.pixels) LayBoxOver(source.caption.pixels, source.caption.box, frame, edge);
+    if (source.caption.paletted) {
+        LayPalettedBoxOver(*source.caption.paletted, source.caption.box, frame, edge);
+    } else if (source.caption.pixels) {
+        LayBoxOver(source.caption.pixels, source.caption.box, frame, edge);
+    }
     if (source.hovered) FrameSquare(frame, edge, kHoverOutlineArgb);
     PremultiplyPixels(frame, frame, count);
 }
@@ -654,12 +661,15 @@ void TrimPaintScratch() {
 
 // A caption drawn onto a transparent square, kept by its look: the icons that
 // show the same caption in the same look share it, and it goes with the last
-// of them. Only the part of the square it covers is kept.
+// of them. Only the part of the square it covers is kept, by a palette when
+// it has few colours (as a caption of one text colour over one rectangle
+// colour has).
 struct KeptCaption {
     uint64_t id = 0;
     int edge = 0;
     LayerBox box;
-    std::vector<uint32_t> pixels;  // straight ARGB, box.width x box.height
+    std::vector<uint32_t> pixels;  // straight ARGB, box.width x box.height; empty when paletted
+    PalettedPixels paletted;
     std::size_t users = 0;
 };
 
@@ -675,7 +685,8 @@ std::size_t g_captionBytes = 0;
 std::unordered_map<HWND, uint64_t> g_captionOfWindow;
 
 std::size_t BytesOf(const KeptCaption& caption) {
-    return caption.pixels.size() * sizeof(uint32_t) + sizeof(KeptCaption);
+    return (caption.pixels.size() + caption.paletted.palette.size()) * sizeof(uint32_t) +
+           caption.paletted.indices.size() + sizeof(KeptCaption);
 }
 
 void DropCaption(std::unordered_map<std::string, KeptCaption>::iterator caption) {
@@ -741,6 +752,9 @@ KeptCaption* KeptCaptionLayer(const IconEntry& entry, const RECT& client, int ed
         made.box = CoveredBox(square.data(), edge);
         made.pixels.resize(static_cast<std::size_t>(made.box.width) * static_cast<std::size_t>(made.box.height));
         CopyBoxOut(square.data(), edge, made.box, made.pixels.data());
+        if (MakePaletted(made.pixels.data(), made.pixels.size(), made.paletted)) {
+            std::vector<uint32_t>().swap(made.pixels);
+        }
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -814,7 +828,11 @@ FrameSource FrameOf(HWND window, const IconEntry& entry, const RECT& client, int
                                      ? KeptCaptionLayer(entry, client, edge, captionKey)
                                      : nullptr;
     if (window) NoteCaptionOf(window, caption);
-    if (caption) source.caption = BoxedLayer{caption->pixels.data(), caption->box};
+    if (caption && caption->paletted.indices.empty()) {
+        source.caption = BoxedLayer{caption->pixels.empty() ? nullptr : caption->pixels.data(), nullptr, caption->box};
+    } else if (caption) {
+        source.caption = BoxedLayer{nullptr, &caption->paletted, caption->box};
+    }
     if (layersKept && (!captioned || caption)) {
         source.fromLayers = true;
         if (!hovered) PresentFromLayers(window, edge);

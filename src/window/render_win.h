@@ -40,8 +40,9 @@ bool ComposeIconFrame(HWND window, const IconEntry& entry, std::vector<uint32_t>
 void ForgetWindowSurface(HWND window);
 void ReleaseWindowSurfaces();
 std::size_t KeptWindowSurfaces();
-// The captions kept as layers, each only the part of its square it covers:
-// each while a window's frame shows it.
+// The captions kept as layers, each only the part of its square it covers,
+// by a palette when it has at most 256 colours: each while a window's frame
+// shows it.
 std::size_t KeptCaptionCount();
 // Captions are kept within this, each counting the part it covers and its
 // record; the oldest go first. A caption that does not fit, or whose whole

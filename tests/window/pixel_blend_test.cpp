@@ -138,3 +138,64 @@ TEST(LayBoxOver, GivesWhatTheWholeLayerLaidOverGives) {
     LayBoxOver(nullptr, LayerBox{}, fromBox.data(), kEdge);
     EXPECT_EQ(fromBox, whole);
 }
+
+// count pixels cycling through colours distinct colours, translucent and opaque.
+std::vector<uint32_t> Cycling(std::size_t count, uint32_t colours) {
+    std::vector<uint32_t> pixels(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t c = static_cast<uint32_t>(i % colours);
+        pixels[i] = ((c % 2 ? 0x80u : 0xFFu) << 24) | (c * 0x010307u & 0xFFFFFFu);
+    }
+    return pixels;
+}
+
+TEST(MakePaletted, KeepsUpTo256ColoursAsOneByteAPixel) {
+    struct Case {
+        const char* name;
+        std::size_t count;
+        uint32_t colours;
+        bool paletted;
+    };
+    const Case cases[] = {
+        {"no pixels", 0, 1, true},
+        {"one colour", 40, 1, true},
+        {"255 colours", 600, 255, true},
+        {"256 colours", 600, 256, true},
+        {"257 colours", 600, 257, false},
+        {"three colours over many pixels", 9000, 3, true},
+        {"300 colours over many pixels", 9000, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> pixels = Cycling(c.count, c.colours);
+        PalettedPixels paletted;
+        paletted.palette.push_back(1u);  // what was there goes
+        ASSERT_EQ(MakePaletted(pixels.data(), pixels.size(), paletted), c.paletted);
+        if (!c.paletted) {
+            EXPECT_TRUE(paletted.palette.empty());
+            EXPECT_TRUE(paletted.indices.empty());
+            continue;
+        }
+        ASSERT_EQ(paletted.indices.size(), pixels.size());
+        EXPECT_LE(paletted.palette.size(), 256u);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            ASSERT_EQ(paletted.palette[paletted.indices[i]], pixels[i]) << i;
+        }
+    }
+}
+
+TEST(LayPalettedBoxOver, GivesWhatTheSamePixelsLaidOverGive) {
+    constexpr int kEdge = 9;
+    const LayerBox box{2, 3, 5, 4};
+    std::vector<uint32_t> layer = Cycling(static_cast<std::size_t>(box.width * box.height), 7);
+    layer[0] = 0u;  // clear pixels leave what is under them
+    std::vector<uint32_t> under(kEdge * kEdge);
+    for (std::size_t i = 0; i < under.size(); ++i) under[i] = (i % 3 ? 0xFF000000u : 0x40000000u) | static_cast<uint32_t>(i * 0x050301u);
+    PalettedPixels paletted;
+    ASSERT_TRUE(MakePaletted(layer.data(), layer.size(), paletted));
+    std::vector<uint32_t> straight = under, byPalette = under;
+    LayBoxOver(layer.data(), box, straight.data(), kEdge);
+    LayPalettedBoxOver(paletted, box, byPalette.data(), kEdge);
+    EXPECT_EQ(byPalette, straight);
+    EXPECT_NE(straight, under);
+}

@@ -719,7 +719,9 @@ TEST_F(LayeredFrameTest, DesktopIconsKeepNoFrameOfTheirOwnAndShowTheirLayers) {
     EXPECT_EQ(KeptPictureBytes(), 0u) << "no frame is kept";
     EXPECT_EQ(KeptCaptionCount(), 3u);
     EXPECT_GT(KeptCaptionBytes(), 0u);
-    EXPECT_LT(KeptCaptionBytes(), 3 * kSquareBytes / 2) << "a caption keeps the band it covers";
+    // A band of the square, one byte a pixel: a caption of one colour over a
+    // rectangle of another has few colours between them.
+    EXPECT_LT(KeptCaptionBytes(), 3 * kSquareBytes / 4) << "a caption keeps the band it covers, by a palette";
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const RECT area{100 + 50 * i, 300, 136 + 50 * i, 336};
