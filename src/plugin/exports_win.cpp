@@ -19,6 +19,7 @@
 #include "state/plugin_state.h"
 #include "window/caption_win.h"
 #include "window/icon_window_win.h"
+#include "window/image_decode_win.h"
 #include "window/picture_cache_win.h"
 #include "window/render_win.h"
 #include "window/tooltip_win.h"
@@ -53,6 +54,7 @@ void ResetPluginRecords() {
     IconSet().swap(g_icons);
     g_styleReads = 0;
     ReleasePictureCache();
+    ReleaseKeptImagingFactory();
     ReleaseCaptionFonts();
     ReleaseWindowSurfaces();
     ForgetIconMenu();
@@ -74,6 +76,7 @@ int StartPlugin(HINSTANCE instance) {
 
     Gdiplus::GdiplusStartupInput startupInput;  // version 1, no callback, thread and codecs on
     Gdiplus::GdiplusStartup(&g_plugin.gdiplusToken, &startupInput, nullptr);
+    KeepImagingFactoryOnThisThread();
 
     if (!RegisterPluginClass(kControllerClassName, GuardedWindowProc<ControllerWindowProc>)) {
         return FailRegistration();
@@ -128,6 +131,7 @@ void StopPlugin() {
     RunGuarded([] { DestroyIcons(); });
     DestroyIconTooltip();
     ReleasePictureCache();
+    ReleaseKeptImagingFactory();
     ReleaseCaptionFonts();
     ReleaseWindowSurfaces();
     Gdiplus::GdiplusShutdown(g_plugin.gdiplusToken);
@@ -151,6 +155,7 @@ extern "C" int __cdecl beginPlugin(HINSTANCE instance) {
     }
     g_startCompleted = false;
     if (g_plugin.controllerWindow || g_plugin.gdiplusToken) StopPlugin();
+    ReleaseKeptImagingFactory();
     return 1;
 }
 

@@ -21,6 +21,55 @@ ComApartment::~ComApartment() {
     if (joined_) CoUninitialize();
 }
 
+namespace {
+
+// Plain members only, released by ReleaseKeptImagingFactory and never by a
+// destructor, which would run at the library's unload, where COM must not
+// be called.
+struct KeptFactory {
+    DWORD thread = 0;
+    bool joinedApartment = false;
+    IWICImagingFactory* factory = nullptr;
+};
+KeptFactory g_kept;
+
+HRESULT MakeFactory(IWICImagingFactory** factory) {
+    return CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                            reinterpret_cast<void**>(factory));
+}
+
+// The kept factory on its thread, made at its first use; a new one elsewhere.
+HRESULT FactoryForThisThread(ComPointer<IWICImagingFactory>& factory) {
+    if (!g_kept.thread || g_kept.thread != GetCurrentThreadId()) return MakeFactory(factory.Put());
+    if (!g_kept.factory) {
+        const HRESULT made = MakeFactory(&g_kept.factory);
+        if (FAILED(made)) {
+            g_kept.factory = nullptr;
+            return made;
+        }
+    }
+    g_kept.factory->AddRef();
+    factory.Reset(g_kept.factory);
+    return S_OK;
+}
+
+}  // namespace
+
+void KeepImagingFactoryOnThisThread() {
+    ReleaseKeptImagingFactory();
+    const HRESULT joined = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (FAILED(joined) && joined != RPC_E_CHANGED_MODE) return;
+    g_kept.joinedApartment = SUCCEEDED(joined);
+    g_kept.thread = GetCurrentThreadId();
+}
+
+void ReleaseKeptImagingFactory() {
+    if (!g_kept.thread) return;
+    if (g_kept.factory) g_kept.factory->Release();
+    if (g_kept.joinedApartment) CoUninitialize();
+    g_kept = KeptFactory{};
+}
+
 ImageFile::ImageFile(const char* path) {
     if (!apartment_.Usable()) return;
     wchar_t widePath[kPathBytes];
@@ -45,9 +94,7 @@ bool ImageFile::OpenFrame() {
     if (frame_) return true;
     width_ = height_ = 0;
     if (!file_ || SetFilePointer(file_.Get(), 0, nullptr, FILE_BEGIN) != 0) return false;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory_.Put()))) ||
+    if (FAILED(FactoryForThisThread(factory_)) ||
         FAILED(factory_.Get()->CreateDecoderFromFileHandle(reinterpret_cast<ULONG_PTR>(file_.Get()), nullptr,
                                                            WICDecodeMetadataCacheOnDemand,
                                                            decoder_.Put())) ||

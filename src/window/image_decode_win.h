@@ -69,6 +69,14 @@ private:
     unsigned height_ = 0;
 };
 
+// The imaging factory of the calling thread is kept for every file it opens
+// from now until ReleaseKeptImagingFactory, which the same thread calls: the
+// shell's thread opens a picture for each icon of a start, and making a
+// factory takes a look in the registry each time. Other threads make one per
+// file. The thread's COM apartment is joined while the factory is kept.
+void KeepImagingFactoryOnThisThread();
+void ReleaseKeptImagingFactory();
+
 // Pictures larger than this on either side, or drawn larger, are decoded away
 // from the shell's thread.
 constexpr unsigned kLargestPictureDecodedAtOnce = 256;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fake_host.h"
@@ -166,6 +167,61 @@ TEST_F(ImageDecode, CountsOneOpeningAndLeavesTheFileToOthers) {
         if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
     }
     EXPECT_EQ(PictureFilesOpened(), 1u);
+}
+
+bool ApartmentJoinedByNoOne() {
+    const HRESULT joined = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(joined)) CoUninitialize();
+    return joined == S_OK;
+}
+
+bool DecodesThree(const std::string& png) {
+    ImageFile file(png.c_str());
+    DecodedImage image;
+    return file.Decode(3, 2, image) && image.pixels.size() == 6 && image.pixels[1] == 0xFF00FF00u;
+}
+
+// A factory kept for one thread serves its files; every other thread makes
+// its own; released, it leaves the thread's apartment as it found it.
+TEST_F(ImageDecode, AKeptFactoryServesItsThreadAndLeavesNoApartmentBehind) {
+    const std::string png = folder.File("three.png");
+    WriteBytes(png, kPng3x2);
+    ASSERT_TRUE(ApartmentJoinedByNoOne()) << "the test thread starts outside any apartment";
+    KeepImagingFactoryOnThisThread();
+    EXPECT_TRUE(DecodesThree(png));
+    EXPECT_TRUE(DecodesThree(png)) << "the second file, from the kept factory";
+    bool elsewhere = false;
+    std::thread other([&] { elsewhere = DecodesThree(png); });
+    other.join();
+    EXPECT_TRUE(elsewhere);
+    // Kept again: the earlier one goes first.
+    KeepImagingFactoryOnThisThread();
+    EXPECT_TRUE(DecodesThree(png));
+    ReleaseKeptImagingFactory();
+    EXPECT_TRUE(ApartmentJoinedByNoOne());
+    EXPECT_TRUE(DecodesThree(png)) << "without a kept factory";
+    ReleaseKeptImagingFactory();  // a second release does nothing
+    EXPECT_TRUE(ApartmentJoinedByNoOne());
+}
+
+// Kept on a thread that is in the multi-threaded apartment, it works there
+// and leaves that apartment to its thread.
+TEST_F(ImageDecode, AKeptFactoryTakesTheApartmentItsThreadIsIn) {
+    const std::string png = folder.File("three.png");
+    WriteBytes(png, kPng3x2);
+    bool decoded = false, stillJoined = false;
+    std::thread worker([&] {
+        if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return;
+        KeepImagingFactoryOnThisThread();
+        decoded = DecodesThree(png);
+        ReleaseKeptImagingFactory();
+        // Still in its own apartment: joining the other kind is refused.
+        stillJoined = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) == RPC_E_CHANGED_MODE;
+        CoUninitialize();
+    });
+    worker.join();
+    EXPECT_TRUE(decoded);
+    EXPECT_TRUE(stillJoined);
 }
 
 }  // namespace
