@@ -142,10 +142,6 @@ FileObservation ObservationOfBytes(const std::string& bytes, const FileStamp& st
                            stamp, digest, look.holdsIcons};
 }
 
-FileObservation ObservationOfBytes(const std::string& bytes, const FileStamp& stamp) {
-    return ObservationOfBytes(bytes, stamp, DigestOf(bytes));
-}
-
 // The digest of bytes read from the file: a comparison with what the last
 // save wrote, when they are those, is cheaper than the digest.
 BytesDigest DigestOfReadBytes(const std::string& bytes) {
@@ -171,7 +167,7 @@ FileObservation ObserveWideFile(const std::wstring& path) {
     if (!ReadAll(file.Get(), bytes)) {
         return FileObservation{FileCondition::kUnreadable, stamp, BytesDigest{0, 0}, false};
     }
-    return ObservationOfBytes(bytes, stamp);
+    return ObservationOfBytes(bytes, stamp, DigestOfReadBytes(bytes));
 }
 
 // The file opened so that no other program can write, rename or remove it
@@ -459,10 +455,7 @@ namespace {
 
 // The icons hold what the file now holds: the bytes just written, of this digest.
 void RememberWrittenFile(std::string_view bytes, const BytesDigest& digest) {
-    // Written again, the same bytes are kept already.
-    if (!(g_lastWrittenDigestKnown && g_lastWrittenBytes == bytes)) {
-        g_lastWrittenBytes.assign(bytes.data(), bytes.size());
-    }
+    g_lastWrittenBytes.assign(bytes.data(), bytes.size());
     g_lastBlocksFromWritten = true;
     g_lastWrittenDigestKnown = true;
     g_lastWrittenDigest = digest;

@@ -564,8 +564,8 @@ TEST_F(SettingsSave, VersionsAddedOrRemovedByHandCountAtTheNextSave) {
     }
 }
 
-// A save that finds in the file the very bytes the last save wrote takes
-// their digest from that save; bytes that differ from them by one character,
+// A save or a look that finds in the file the very bytes the last save wrote
+// takes their digest from that save; bytes that differ from them by one character,
 // at the same size, are an edit all the same, and the digest of new bytes of
 // the same length is worked out anew for each format.
 TEST_F(SettingsSave, AnEditOfTheLastSavedBytesIsFoundAtTheSameSize) {
@@ -595,6 +595,7 @@ TEST_F(SettingsSave, AnEditOfTheLastSavedBytesIsFoundAtTheSameSize) {
         std::string edited = first;
         edited[at] = edited[at] == 'x' ? 'y' : 'x';
         OverwriteInPlace(file, edited);
+        EXPECT_EQ(ObserveFile(file.c_str()).digest, DigestOf(edited));
         const WriteResult refused =
             WriteSettingsFileChecked(SettingsFileBytes(), written.written, true, ReplacedVersion::kKeep);
         EXPECT_EQ(refused.outcome, WriteOutcome::kEditedMeanwhile);
@@ -603,6 +604,7 @@ TEST_F(SettingsSave, AnEditOfTheLastSavedBytesIsFoundAtTheSameSize) {
     }
     // Back to the bytes it wrote, the file is replaced.
     OverwriteInPlace(file, first);
+    EXPECT_EQ(ObserveFile(file.c_str()).digest, DigestOf(first));
     const WriteResult replaced =
         WriteSettingsFileChecked(SettingsFileBytes(), ObserveFile(file.c_str()), true, ReplacedVersion::kKeep);
     ASSERT_EQ(replaced.outcome, WriteOutcome::kWritten);
