@@ -239,6 +239,7 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
     ratio("save of 1,000 icons / temp + flush + backup + rename", "settings_bench", "save_ms_1000", "fair_save_floor_ms_1000", 1.3, "ms")
     ratio("save of a change, 1,000 icons / the same floor", "settings_bench", "changing_save_ms_1000", "fair_save_floor_ms_1000", 1.3, "ms")
     ratio("  save / one WriteFile of the same bytes", "settings_bench", "save_ms_1000", "write_ms_1000", 0, "ms")
+    ratio("  the floor beside the watched settings file / floor", "settings_bench", "fair_save_floor_watched_ms_1000", "fair_save_floor_ms_1000", 0, "ms")
     ratio("one autosave of 1,000 icons / the save alone", "autosave_bench", "autosave_ms_1000", "autosave_save_ms_1000", 0, "ms")
     k = "drag_saves_100_steps"
     say("saves caused by a 100-step Ctrl+drag", "autosave_bench", k, fmt(k, "n"), "1", verdict(v[k] == 1))

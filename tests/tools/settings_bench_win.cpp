@@ -151,6 +151,9 @@ int main() {
     const SavedFile kept[] = {Keep(settingsPath), Keep(settingsPath + ".bak"),
                               Keep(ProgramDirectory() + "quilletrc")};
     DeleteFileA((ProgramDirectory() + "quilletrc").c_str());
+    // The floor once more beside the settings file, in the folder the plugin
+    // watches for hand edits: what that watch costs every file operation there.
+    const std::string watchedFloorPath = ProgramDirectory() + "quillet-bench-floor.rc";
 
     RegisterBareClass(kBareClass);
 
@@ -167,7 +170,7 @@ int main() {
     struct Row {
         int icons;
         double loadPerIcon, barePerIcon, save, oneWrite, fairFloor, format, changingSave, unchangedSave,
-            changeFloor;
+            changeFloor, watchedFloor;
     };
     std::vector<Row> rows;
     for (int count : {10, 100, 1000}) {
@@ -180,8 +183,9 @@ int main() {
         }
         // Windows cost tens of milliseconds each under Wine: few repeats at 1,000.
         const int windowRepeats = count >= 1000 ? 3 : count >= 100 ? 3 : 9;
-        std::vector<double> loads, bares, saves, writes, fairFloors, formats, changingSaves;
+        std::vector<double> loads, bares, saves, writes, fairFloors, formats, changingSaves, watchedFloors;
         WriteTextFile(folder.File("fair-floor.rc"), bytes);  // a version to keep from the first round
+        WriteTextFile(watchedFloorPath, bytes);
         for (int r = 0; r < windowRepeats; ++r) {
             loads.push_back(LoadSeconds(count));
             bares.push_back(BareWindowSeconds(count));
@@ -191,6 +195,7 @@ int main() {
             writes.push_back(OneWriteSeconds(folder.File("one-write.rc"), bytes));
             fairFloors.push_back(FairFloorSeconds(folder.File("fair-floor.rc"), bytes));
             formats.push_back(FormatSeconds());
+            watchedFloors.push_back(FairFloorSeconds(watchedFloorPath, bytes));
         }
         if (ReadTextFile(settingsPath) != bytes) std::printf("  (saved bytes differ at %d icons)\n", count);
         // Saves of changes, each beside an unchanged save and the floor.
@@ -209,8 +214,9 @@ int main() {
                            Median(writes), Median(fairFloors), Median(formats),
                            changingSaves.empty() ? 0.0 : Median(changingSaves),
                            unchangedSaves.empty() ? 0.0 : Median(unchangedSaves),
-                           changeFloors.empty() ? 0.0 : Median(changeFloors)});
+                           changeFloors.empty() ? 0.0 : Median(changeFloors), Median(watchedFloors)});
     }
+    for (const char* suffix : {"", ".bak", ".tmp"}) DeleteFileA((watchedFloorPath + suffix).c_str());
     const double memoryPerIconKb = MemoryPerIconKb(rows.back().icons);
     DestroyIcons();
     endPlugin(instance);
@@ -227,6 +233,12 @@ int main() {
                     row.loadPerIcon * 1e3, row.barePerIcon * 1e3, row.loadPerIcon / row.barePerIcon,
                     row.save * 1e3, row.oneWrite * 1e3, row.save / row.oneWrite,
                     row.fairFloor * 1e3, row.save / row.fairFloor, row.format * 1e3);
+    }
+    std::printf("\nThe same floor in the watched settings folder:\n"
+                "icons | floor there ms | /floor | save/floor there\n");
+    for (const Row& row : rows) {
+        std::printf("%5d | %14.3f | %6.2f | %16.2f\n", row.icons, row.watchedFloor * 1e3,
+                    row.watchedFloor / row.fairFloor, row.save / row.watchedFloor);
     }
     std::printf("\nA save of a change also keeps the version it replaces in the history:\n"
                 "icons | changing save ms | unchanged save ms | history ms | changing/fair\n");
@@ -257,6 +269,7 @@ int main() {
         std::printf("bench save_ms_%d %.4f\n", row.icons, row.save * 1e3);
         std::printf("bench write_ms_%d %.4f\n", row.icons, row.oneWrite * 1e3);
         std::printf("bench fair_save_floor_ms_%d %.4f\n", row.icons, row.fairFloor * 1e3);
+        std::printf("bench fair_save_floor_watched_ms_%d %.4f\n", row.icons, row.watchedFloor * 1e3);
         std::printf("bench changing_save_ms_%d %.4f\n", row.icons, row.changingSave * 1e3);
     }
     std::printf("bench memory_kb_per_icon %.3f\n", memoryPerIconKb);
