@@ -77,7 +77,7 @@ LRESULT CALLBACK ControllerWindowProc(HWND window, UINT message, WPARAM wParam, 
         case WM_SETTINGCHANGE:
             // The system's icons for documents and folders may be others now.
             ForgetSystemIcons();
-            for (const IconEntry& entry : g_icons) RepaintIcon(entry);
+            RepaintEveryIcon();
             break;
     }
     return DefWindowProcA(window, message, wParam, lParam);

@@ -44,6 +44,15 @@ void RelayoutIcons() {
         InvalidateRect(window, nullptr, TRUE);
         if (docked) SendMessageA(g_plugin.slitWindow, SLIT_UPDATE, 0, 0);
     }
+    PaintDesktopIconsSoon();
+}
+
+void RepaintEveryIcon() {
+    for (const IconEntry& entry : g_icons) RepaintIcon(entry);
+    PaintDesktopIconsSoon();
+}
+
+void PaintDesktopIconsSoon() {
     const HWND controller = g_plugin.controllerWindow;
     if (!controller || g_icons.empty() || g_restyledPaintPostedTo == controller) return;
     if (PostMessageA(controller, kPaintRestyledIconsMessage, 0, 0)) g_restyledPaintPostedTo = controller;

@@ -12,6 +12,14 @@ constexpr UINT kPaintRestyledIconsMessage = WM_APP + 0x53;
 // together at kPaintRestyledIconsMessage.
 void RelayoutIcons();
 
+// Leaves every icon to be painted again as it is now (after the system's
+// icons changed, say): a docked one at its next paint, the icons on the
+// desktop, hidden ones too, together at kPaintRestyledIconsMessage.
+void RepaintEveryIcon();
+
+// Posts kPaintRestyledIconsMessage to the controller unless one is waiting.
+void PaintDesktopIconsSoon();
+
 // kPaintRestyledIconsMessage: paints every icon on the desktop, shown or
 // hidden, in one loop, without a round through WM_PAINT for each.
 void PaintRestyledIcons();

@@ -1,6 +1,7 @@
 // A style change paints the icons on the desktop together, each once, in the
 // new style and without a WM_PAINT round each, a hidden one too, so that it
 // shows the new style when it shows again; a docked icon is painted as ever.
+// A change of the system's settings paints them the same way.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -106,6 +107,40 @@ TEST_F(RelayoutPaints, EachIconOnTheDesktopIsPaintedOnceWithoutAPaintRound) {
     // Shown again, the hidden icon has the style of the last change.
     ShowWindow(hidden, SW_SHOWNOACTIVATE);
     EXPECT_TRUE(PumpUntil([&] { return ColorMatch(PlatePixel(hidden), plates[0], 3); })) << ArgbText(PlatePixel(hidden));
+    Stop();
+    DestroyWindow(slit);
+}
+
+// The system's icons for documents and folders may change with its settings:
+// every icon is painted again, a hidden one too, each once.
+TEST_F(RelayoutPaints, ASystemSettingChangePaintsEachIconOnceAHiddenOneToo) {
+    HWND slit = MakeSlitWindow();
+    StartWithIcons(4, slit);
+    Broadcast("@Quillet Toggle 1 Slit");
+    ShowWindow(g_icons[2].hwnd, SW_HIDE);
+    PumpMessages();
+    const HWND desktop[2] = {g_icons[0].hwnd, g_icons[3].hwnd};
+    const HWND docked = g_icons[1].hwnd, hidden = g_icons[2].hwnd;
+    g_iconWindowCalls.paintIcon = CountAndPaint;
+    for (int changes : {1, 2}) {
+        SCOPED_TRACE(changes);
+        ValidateIcons();
+        Paints().clear();
+        PaintMessageCounter paintMessages;
+        for (int change = 0; change < changes; ++change) {
+            SendMessageA(g_plugin.controllerWindow, WM_SETTINGCHANGE, 0, 0);
+        }
+        ASSERT_TRUE(PumpUntil([&] {
+            return Paints()[desktop[0]] > 0 && Paints()[desktop[1]] > 0 && Paints()[hidden] > 0 && Paints()[docked] > 0;
+        }));
+        PumpMessages();
+        for (HWND window : {desktop[0], desktop[1], hidden}) {
+            EXPECT_EQ(Paints()[window], 1);
+            EXPECT_EQ(paintMessages.Of(window), 0);
+            EXPECT_FALSE(Invalidated(window));
+        }
+        EXPECT_EQ(Paints()[docked], 1);
+    }
     Stop();
     DestroyWindow(slit);
 }
