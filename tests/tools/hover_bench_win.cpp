@@ -243,7 +243,8 @@ int main(int argc, char** argv) {
     const double growthKb = (static_cast<double>(after) - static_cast<double>(before)) / 1024.0;
     std::printf("memory (PagefileUsage) around %d hover cycles, window hidden: before %zu KB, after %zu KB, "
                 "growth %.1f KB\n",
-                memoryCycles, before / 1024, after / 1024, growthKb);
+                memoryCycles, static_cast<std::size_t>(before / 1024),
+                static_cast<std::size_t>(after / 1024), growthKb);
     endPlugin(GetModuleHandleA(nullptr));
     std::printf("bench hover_ms_kept_paint %.4f\n", paintMs);
     std::printf("bench hover_ms_enter_leave %.4f\n", hoverMs);

@@ -234,7 +234,8 @@ int main(int argc, char** argv) {
         const double growthKb = (static_cast<double>(after) - static_cast<double>(before)) / 1024.0;
         allWithin = allWithin && growthKb < 1024.0;
         std::printf("  %-16s before %8zu KB  after %8zu KB  growth %8.1f KB  (%.3f ms a paint)\n",
-                    source.name, before / 1024, after / 1024, growthKb, ms);
+                    source.name, static_cast<std::size_t>(before / 1024),
+                    static_cast<std::size_t>(after / 1024), growthKb, ms);
         bench(std::string("paint_growth_kb_") + source.key, growthKb);
     }
     std::printf("memory growth %s 1 MB for every source\n", allWithin ? "under" : "NOT under");
@@ -274,7 +275,7 @@ int main(int argc, char** argv) {
             const double growthKb =
                 (static_cast<double>(PagefileUsage()) - static_cast<double>(before)) / 1024.0;
             std::printf("  %-16s before %8zu KB  growth %8.1f KB  (%.3f ms a rewrite and paint)\n",
-                        source.name, before / 1024, growthKb, ms);
+                        source.name, static_cast<std::size_t>(before / 1024), growthKb, ms);
             bench(std::string("paint_growth_kb_") + source.key, growthKb);
             WriteBinaryFile(source.path,
                             std::vector<unsigned char>(contents[0].begin(), contents[0].end()));

@@ -190,8 +190,8 @@ TEST(UnitsBeforeEllipsis, TheMostThatFitWithTheEllipsisWithoutTrailingBlanksOrHa
         {"no room for a unit", u"Windows", 17.0f, 0},
         {"no room at all", u"Windows", 0.0f, 0},
         {"blanks before the cut go", u"Green  Leaf", 78.0f, 5},
-        {"a pair is never split", u"ab\xD83D\xDE00cd", 38.0f, 2},
-        {"a whole pair stays", u"ab\xD83D\xDE00cd", 48.0f, 4},
+        {"a pair is never split", u"ab\xD83D\xDE00" u"cd", 38.0f, 2},
+        {"a whole pair stays", u"ab\xD83D\xDE00" u"cd", 48.0f, 4},
         {"empty", u"", 100.0f, 0},
     };
     for (const Case& c : cases) {

@@ -196,7 +196,7 @@ TEST_F(CaptionTest, FontObjectsAreMadeOncePerLookAndDrawAlike) {
         const std::size_t before = CaptionFontsMade();
         const Pixels otherLook = RenderEntry(other);
         EXPECT_EQ(CaptionFontsMade(), before + 1);
-        if (change.looksOther) EXPECT_NE(otherLook.argb, first.argb);
+        if (change.looksOther) { EXPECT_NE(otherLook.argb, first.argb); }
         EXPECT_EQ(RenderEntry(other).argb, otherLook.argb);
         EXPECT_EQ(CaptionFontsMade(), before + 1);
         EXPECT_EQ(RenderEntry(*entry).argb, first.argb) << "the first look is still kept";

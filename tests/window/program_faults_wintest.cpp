@@ -151,7 +151,7 @@ TEST_F(ProgramFaultTest, BrokenProgramsShowAStockIconAndTheWholeOneItsOwn) {
             const bool setAsPicture = way == 1;
             EXPECT_EQ(route == PictureRoute::kNone, setAsPicture);
             EXPECT_FALSE(ColorMatch(centre, kPicture, 8)) << ArgbText(centre);
-            if (setAsPicture) EXPECT_PRED3(ColorMatch, centre, kPlate, 8) << ArgbText(centre);
+            if (setAsPicture) { EXPECT_PRED3(ColorMatch, centre, kPlate, 8) << ArgbText(centre); }
         }
     }
 }

@@ -95,7 +95,7 @@ TEST_F(RenderTest, TransparentBackgroundNeedsTheLayeredCapability) {
         }
         const int outside = 36 * 36 - 32 * 32;
         EXPECT_EQ(c.plate ? outsideOpaque : outsideClear, outside);
-        if (c.plate) EXPECT_COLOR(canvas.At(0, 18), kBorder, 3);
+        if (c.plate) { EXPECT_COLOR(canvas.At(0, 18), kBorder, 3); }
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(RenderTest, PlateGradientByTextureAndBorder) {
         // The rows next to the border are a pixel or two into the gradient.
         EXPECT_COLOR(canvas.At(18, 1), c.top, 24);
         EXPECT_COLOR(canvas.At(18, 34), c.bottom, 24);
-        if (c.middle) EXPECT_COLOR(canvas.At(18, 17), c.middle, 12);
+        if (c.middle) { EXPECT_COLOR(canvas.At(18, 17), c.middle, 12); }
         for (const POINT& edge : {POINT{0, 18}, POINT{35, 18}, POINT{18, 0}, POINT{18, 35}}) {
             EXPECT_COLOR(canvas.At(edge.x, edge.y), kBorder, 3) << edge.x << "," << edge.y;
         }
@@ -238,7 +238,7 @@ TEST_F(RenderTest, NoPlateStandsEmptyForWhatTheCommandNames) {
             for (int x = 2; x < 34; ++x) drawn += AlphaOf(canvas.At(x, y)) > 0;
         }
         EXPECT_GT(drawn, 32 * 32 / 8);
-        if (c.red) EXPECT_COLOR(canvas.At(18, 18), kRed, 2);
+        if (c.red) { EXPECT_COLOR(canvas.At(18, 18), kRed, 2); }
     }
 }
 
