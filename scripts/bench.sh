@@ -138,7 +138,15 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
   function verdict(ok) { return ok ? "met" : "MISSED" }
   function ms(k) { return sprintf("%.3f ms", v[k]) }
   # A ratio row: A over B at most LIMIT (0: no target).
+  # A floor that measured 0 (below the tick of its clock, say) gives no ratio, and
+  # no verdict either.
   function ratio(what, tool, a, b, limit, unit,   r, shown) {
+    if (have[a] && have[b] && v[b] <= 0 && spoiled(tool, a " " b) == "") {
+      shown = sprintf("no ratio (%s / %s)", fmt(a, unit), fmt(b, unit))
+      if (limit > 0) line(what, "SPOILED: the floor measured 0, " shown, sprintf("at most %.1fx", limit), "SPOILED")
+      else line(what, shown, "(print)", "")
+      return
+    }
     r = (have[a] && have[b] && v[b] > 0) ? v[a] / v[b] : 0
     shown = sprintf("%.2fx (%s / %s)", r, fmt(a, unit), fmt(b, unit))
     say(what, tool, a " " b, shown, limit > 0 ? sprintf("at most %.1fx", limit) : "(print)",

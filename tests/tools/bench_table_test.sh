@@ -103,5 +103,16 @@ table=$(restyle_table 1600 1200)
 if grep -q 'style change row is MISSED by Wine' <<<"$table"; then
   echo "FAILED: a note on the style change at 1200 ms of layered updates"; failures=$((failures + 1))
 else echo "ok: no note on the style change at 1200 ms of layered updates"; fi
-echo "$((29 - failures)) passed, $failures failed"
+# A floor that measured 0 gives no ratio: a row with a target is spoiled, not
+# met, and a printed row says so.
+printf 'bench save_ms_1000 3.0\nbench fair_save_floor_ms_1000 0\nbench changing_save_ms_1000 3.5\n' > "$kept/settings_bench.txt"
+echo 0 > "$kept/settings_bench.status"
+printf 'bench idle_1000_cpu_ms_per_min 180.7\nbench idle_floor_1000_cpu_ms_per_min 0\n' >> "$kept/startup.txt"
+table=$(QUILLET_BENCH_FROM=$kept "$root/scripts/bench.sh" 2>/dev/null)
+expect_row "save of 1,000 icons" 'SPOILED: the floor measured 0, no ratio \(3\.000 ms / 0\.000 ms\).*\| SPOILED'
+expect_row "save of a change, 1,000 icons" 'SPOILED: the floor measured 0.*\| SPOILED'
+if grep -F "|   CPU ms per idle minute" <<<"$table" | sed -n 2p | grep -Eq 'no ratio \(180\.7 / 0\) +\| \(print\)'; then
+  echo "ok: a printed ratio over a floor of 0"; else
+  echo "FAILED: a printed ratio over a floor of 0: $(grep -F '|   CPU ms per idle minute' <<<"$table" | sed -n 2p)"; failures=$((failures + 1)); fi
+echo "$((32 - failures)) passed, $failures failed"
 [ "$failures" = 0 ]
