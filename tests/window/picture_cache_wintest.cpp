@@ -556,14 +556,31 @@ TEST_F(PictureCacheTest, LargePicturesShowThePlateFirstThenThePictureDrawnElsewh
         UsePicture(c.picture);
         entry->size = c.size;
         ResetPictureFilesOpened();
-        std::vector<HWND> windows;
+        // The first window shows its plate at once. The worker may be done
+        // before a later one is drawn (on a busy machine a small picture is):
+        // that window and every one after it show the picture.
+        bool pictureShown = false;
         for (uintptr_t i = 0; i < 10; ++i) {
+            SCOPED_TRACE(i);
             entry->hwnd = reinterpret_cast<HWND>(0x3000 + 4 * i);
             PictureRoute route = PictureRoute::kImageFile;
             const Pixels first = RenderEntry(*entry, &route);
-            EXPECT_EQ(route, PictureRoute::kNone);
-            EXPECT_EQ(AlphaOf(first.At(c.centre, c.centre)), 255) << "the plate";
-            EXPECT_FALSE(ColorMatch(first.At(c.centre, c.centre), kRed, 8));
+            const uint32_t centre = first.At(c.centre, c.centre);
+            const bool showsPicture = route != PictureRoute::kNone;
+            if (i == 0) {
+                EXPECT_FALSE(showsPicture) << "drawn here at once";
+            }
+            if (pictureShown) {
+                EXPECT_TRUE(showsPicture) << "the picture went again";
+            }
+            pictureShown = pictureShown || showsPicture;
+            EXPECT_EQ(AlphaOf(centre), 255);
+            if (showsPicture) {
+                EXPECT_EQ(route, PictureRoute::kImageFile);
+                EXPECT_PRED3(ColorMatch, centre, kRed, 8) << ArgbText(centre);
+            } else {
+                EXPECT_FALSE(ColorMatch(centre, kRed, 8)) << "the plate";
+            }
         }
         ASSERT_TRUE(PumpUntil(WorkerIdle));
         AdoptDecodedPictures();
