@@ -61,6 +61,50 @@ protected:
     }
 
     static LRESULT Reconfigure() { return SendMessageA(g_plugin.controllerWindow, HOST_RECONFIGURE, 0, 0); }
+
+    // Four icons: two on the desktop, one docked in a slit, one hidden; their
+    // paints counted from here on.
+    void StartWithDockedAndHidden() {
+        slit_ = MakeSlitWindow();
+        StartWithIcons(4, slit_);
+        Broadcast("@Quillet Toggle 1 Slit");
+        ShowWindow(g_icons[2].hwnd, SW_HIDE);
+        PumpMessages();
+        desktop_[0] = g_icons[0].hwnd;
+        desktop_[1] = g_icons[3].hwnd;
+        docked_ = g_icons[1].hwnd;
+        hidden_ = g_icons[2].hwnd;
+        g_iconWindowCalls.paintIcon = CountAndPaint;
+    }
+    void StopWithSlit() {
+        Stop();
+        DestroyWindow(slit_);
+    }
+
+    // What change() asks, once it is taken from the queue: each icon painted
+    // once, those on the desktop and the hidden one without a WM_PAINT round.
+    template <typename Change>
+    void ExpectEachPaintedOnce(Change change) {
+        ValidateIcons();
+        Paints().clear();
+        PaintMessageCounter paintMessages;
+        change();
+        ASSERT_TRUE(PumpUntil([&] {
+            return Paints()[desktop_[0]] > 0 && Paints()[desktop_[1]] > 0 && Paints()[hidden_] > 0 &&
+                   Paints()[docked_] > 0;
+        }));
+        PumpMessages();
+        for (HWND window : {desktop_[0], desktop_[1], hidden_}) {
+            EXPECT_EQ(Paints()[window], 1);
+            EXPECT_EQ(paintMessages.Of(window), 0);
+            EXPECT_FALSE(Invalidated(window));
+        }
+        EXPECT_EQ(Paints()[docked_], 1);
+    }
+
+    HWND slit_ = nullptr;
+    HWND desktop_[2] = {};
+    HWND docked_ = nullptr, hidden_ = nullptr;
 };
 
 // A pixel of the plate, inside the border.
@@ -70,79 +114,41 @@ uint32_t PlatePixel(HWND window) {
 }
 
 TEST_F(RelayoutPaints, EachIconOnTheDesktopIsPaintedOnceWithoutAPaintRound) {
-    HWND slit = MakeSlitWindow();
-    StartWithIcons(4, slit);
-    Broadcast("@Quillet Toggle 1 Slit");
-    ShowWindow(g_icons[2].hwnd, SW_HIDE);
-    PumpMessages();
-    const HWND desktop[2] = {g_icons[0].hwnd, g_icons[3].hwnd};
-    const HWND docked = g_icons[1].hwnd, hidden = g_icons[2].hwnd;
-    g_iconWindowCalls.paintIcon = CountAndPaint;
+    StartWithDockedAndHidden();
     const char* styles[2] = {"bevelWidth: 1\nborderWidth: 1\ntoolbar.button: Flat Solid\ntoolbar.button.color: #204060\n",
                              "bevelWidth: 1\nborderWidth: 1\ntoolbar.button: Flat Solid\ntoolbar.button.color: #C08020\n"};
     const uint32_t plates[2] = {0xFF204060u, 0xFFC08020u};
     // A burst of style changes before the queue is read paints once too.
     for (int changes : {1, 2, 3}) {
         SCOPED_TRACE(changes);
-        ValidateIcons();
-        Paints().clear();
-        PaintMessageCounter paintMessages;
-        for (int change = 0; change < changes; ++change) {
-            RewriteStyle(styles[change % 2]);
-            EXPECT_EQ(Reconfigure(), 0);
-        }
-        ASSERT_TRUE(PumpUntil([&] {
-            return Paints()[desktop[0]] > 0 && Paints()[desktop[1]] > 0 && Paints()[hidden] > 0 && Paints()[docked] > 0;
-        }));
-        PumpMessages();
-        for (HWND window : {desktop[0], desktop[1], hidden}) {
-            EXPECT_EQ(Paints()[window], 1);
-            EXPECT_EQ(paintMessages.Of(window), 0);
-            EXPECT_FALSE(Invalidated(window));
-        }
-        EXPECT_EQ(Paints()[docked], 1);
+        ExpectEachPaintedOnce([&] {
+            for (int change = 0; change < changes; ++change) {
+                RewriteStyle(styles[change % 2]);
+                EXPECT_EQ(Reconfigure(), 0);
+            }
+        });
         const uint32_t plate = plates[(changes - 1) % 2];
-        for (HWND window : desktop) EXPECT_PRED3(ColorMatch, PlatePixel(window), plate, 3) << ArgbText(PlatePixel(window));
+        for (HWND window : desktop_) EXPECT_PRED3(ColorMatch, PlatePixel(window), plate, 3) << ArgbText(PlatePixel(window));
     }
     // Shown again, the hidden icon has the style of the last change.
-    ShowWindow(hidden, SW_SHOWNOACTIVATE);
-    EXPECT_TRUE(PumpUntil([&] { return ColorMatch(PlatePixel(hidden), plates[0], 3); })) << ArgbText(PlatePixel(hidden));
-    Stop();
-    DestroyWindow(slit);
+    ShowWindow(hidden_, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(PumpUntil([&] { return ColorMatch(PlatePixel(hidden_), plates[0], 3); })) << ArgbText(PlatePixel(hidden_));
+    StopWithSlit();
 }
 
 // The system's icons for documents and folders may change with its settings:
 // every icon is painted again, a hidden one too, each once.
 TEST_F(RelayoutPaints, ASystemSettingChangePaintsEachIconOnceAHiddenOneToo) {
-    HWND slit = MakeSlitWindow();
-    StartWithIcons(4, slit);
-    Broadcast("@Quillet Toggle 1 Slit");
-    ShowWindow(g_icons[2].hwnd, SW_HIDE);
-    PumpMessages();
-    const HWND desktop[2] = {g_icons[0].hwnd, g_icons[3].hwnd};
-    const HWND docked = g_icons[1].hwnd, hidden = g_icons[2].hwnd;
-    g_iconWindowCalls.paintIcon = CountAndPaint;
+    StartWithDockedAndHidden();
     for (int changes : {1, 2}) {
         SCOPED_TRACE(changes);
-        ValidateIcons();
-        Paints().clear();
-        PaintMessageCounter paintMessages;
-        for (int change = 0; change < changes; ++change) {
-            SendMessageA(g_plugin.controllerWindow, WM_SETTINGCHANGE, 0, 0);
-        }
-        ASSERT_TRUE(PumpUntil([&] {
-            return Paints()[desktop[0]] > 0 && Paints()[desktop[1]] > 0 && Paints()[hidden] > 0 && Paints()[docked] > 0;
-        }));
-        PumpMessages();
-        for (HWND window : {desktop[0], desktop[1], hidden}) {
-            EXPECT_EQ(Paints()[window], 1);
-            EXPECT_EQ(paintMessages.Of(window), 0);
-            EXPECT_FALSE(Invalidated(window));
-        }
-        EXPECT_EQ(Paints()[docked], 1);
+        ExpectEachPaintedOnce([&] {
+            for (int change = 0; change < changes; ++change) {
+                SendMessageA(g_plugin.controllerWindow, WM_SETTINGCHANGE, 0, 0);
+            }
+        });
     }
-    Stop();
-    DestroyWindow(slit);
+    StopWithSlit();
 }
 
 // The largest difference of one channel between two frames of one size.
