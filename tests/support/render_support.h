@@ -54,3 +54,16 @@ Pixels RenderEntry(const IconEntry& entry, PictureRoute* route = nullptr);
 
 // Reads the screen's pixels of a rectangle (a presented layered window).
 Pixels ReadScreen(const RECT& area);
+
+// A 32-bit DIB section's header, rows from the top, as layered updates take
+// their pixels.
+inline BITMAPINFO TopDownArgbInfo(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}

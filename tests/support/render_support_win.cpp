@@ -182,12 +182,7 @@ Pixels RenderEntry(const IconEntry& entry, PictureRoute* route) {
 Pixels ReadScreen(const RECT& area) {
     const int width = area.right - area.left, height = area.bottom - area.top;
     Pixels result = Solid(width, height, 0);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = TopDownArgbInfo(width, height);
     void* bits = nullptr;
     ScreenDc screen;
     GdiBitmap section(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));

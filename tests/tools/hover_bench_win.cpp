@@ -96,13 +96,7 @@ void TrackPointerOnly(HWND window, int count) {
 class ReadyFrame {
 public:
     ReadyFrame(int edge, const std::vector<uint32_t>& premultiplied) : dc_(CreateCompatibleDC(nullptr)) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = edge;
-        info.bmiHeader.biHeight = -edge;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = TopDownArgbInfo(edge, edge);
         void* bits = nullptr;
         bitmap_.Reset(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (bits && premultiplied.size() == static_cast<std::size_t>(edge) * edge) {

@@ -114,13 +114,7 @@ bool TakeShownFrames(ShownFrames& shown) {
 // update, one window after another.
 double PresentShownFrames(const ShownFrames& shown) {
     MemoryDc dc(CreateCompatibleDC(nullptr));
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = shown.edge;
-    info.bmiHeader.biHeight = -shown.edge;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownArgbInfo(shown.edge, shown.edge);
     void* bits = nullptr;
     GdiBitmap bitmap(CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) return -1.0;

@@ -42,6 +42,7 @@
 #include "support/bench_host_win.h"
 #include "support/bench_icons_win.h"
 #include "support/fake_host.h"
+#include "support/render_support.h"
 #include "window/icon_window_win.h"
 #include "window/render_win.h"
 
@@ -161,13 +162,7 @@ bool ShowFirstIconsFrame(HWND window) {
         frame.size() != static_cast<std::size_t>(edge) * edge) {
         return false;
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = edge;
-    info.bmiHeader.biHeight = -edge;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownArgbInfo(edge, edge);
     ScreenDc screen;
     MemoryDc memory(CreateCompatibleDC(screen.Get()));
     void* bits = nullptr;
