@@ -209,9 +209,19 @@ bool UsablePlace(const std::wstring& settingsFile, HistoryPlace& place) {
            TakesFiles(place.folder);
 }
 
+// The version the last KeepFileAsVersion kept, until its save went through
+// (and the oldest go) or did not (and it goes).
+struct UnprunedVersion {
+    bool valid = false;
+    HistoryPlace place;
+    NewVersion version{{}, 0, {}};
+};
+UnprunedVersion g_unpruned;
+
 }  // namespace
 
 std::wstring KeepFileAsVersion(const std::wstring& settingsFile) {
+    g_unpruned.valid = false;
     HistoryPlace place;
     if (settingsFile.empty() || !PlaceOf(settingsFile, place)) return {};
     NewVersion version{{}, 0, {}};
@@ -224,13 +234,23 @@ std::wstring KeepFileAsVersion(const std::wstring& settingsFile) {
         version = PlaceNewVersion(place);
         if (version.path.empty() || !LinkOrCopyFile(settingsFile.c_str(), version.path.c_str())) return {};
     }
-    Prune(place, version, SizeOf(version.path));
-    RememberVersions(place, version.listed);
+    g_unpruned.place = place;
+    g_unpruned.version = version;
+    g_unpruned.valid = true;
     return version.path;
+}
+
+void PruneAfterKeptVersion() {
+    if (!g_unpruned.valid) return;
+    g_unpruned.valid = false;
+    NewVersion& version = g_unpruned.version;
+    Prune(g_unpruned.place, version, SizeOf(version.path));
+    RememberVersions(g_unpruned.place, version.listed);
 }
 
 bool KeepBytesAsVersion(const std::wstring& settingsFile, std::string_view bytes) {
     ForgetKnownVersions();
+    g_unpruned.valid = false;
     HistoryPlace place;
     if (settingsFile.empty() || !PlaceOf(settingsFile, place)) return false;
     NewVersion version = PlaceNewVersion(place);
@@ -259,6 +279,7 @@ bool KeepBytesAsVersion(const std::wstring& settingsFile, std::string_view bytes
 
 void ForgetVersion(const std::wstring& versionPath) {
     if (versionPath.empty()) return;
+    g_unpruned.valid = false;
     ForgetKnownVersions();
     DeleteFileW(versionPath.c_str());
 }

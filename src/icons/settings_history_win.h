@@ -14,10 +14,14 @@
 // All of these take the settings file as a full wide path (with the long-path
 // prefix, as the writer names it); an empty path has no history.
 
-// Keeps the file as it is now as the newest version, then lets the oldest go
-// past the limits. Gives the version's path, or "" when none was kept.
+// Keeps the file as it is now as the newest version, before a save replaces
+// it. Gives the version's path, or "" when none was kept. The oldest versions
+// past the limits stay until PruneAfterKeptVersion, once the save went
+// through: a save that fails leaves the history as it was.
 std::wstring KeepFileAsVersion(const std::wstring& settingsFile);
-// Keeps these bytes as the newest version, the same way.
+// Lets the oldest go past the limits, the version just kept included.
+void PruneAfterKeptVersion();
+// Keeps these bytes as the newest version and lets the oldest go at once.
 bool KeepBytesAsVersion(const std::wstring& settingsFile, std::string_view bytes);
 // Removes a version kept by KeepFileAsVersion whose save did not go through.
 void ForgetVersion(const std::wstring& versionPath);

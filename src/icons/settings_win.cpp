@@ -572,6 +572,7 @@ WriteResult WriteChecked(std::string_view bytes, const FileObservation* expected
         standBack();
         return result;
     }
+    PruneAfterKeptVersion();
     if (backupCopied && !MoveOnto(backupCopy, WithSuffix(target, kBackupSuffix))) {
         DeleteFileW(backupCopy.c_str());
     }

@@ -564,6 +564,36 @@ TEST_F(SettingsSave, VersionsAddedOrRemovedByHandCountAtTheNextSave) {
     }
 }
 
+// The oldest version goes only once the save that kept a newer one went
+// through: a save stopped before its move leaves a full history as it was.
+TEST_F(SettingsSave, ASaveStoppedBeforeItsMoveLeavesAFullHistoryAsItWas) {
+    const std::string file = SettingsFile();
+    WriteSettings("quillet.icon1.cmd: C:\\Tools\\app.exe\r\nquillet.icon1.caption: start\r\n");
+    ASSERT_EQ(Start(), 0);
+    for (int save = 0; save <= 20; ++save) {
+        Broadcast("@Quillet Cap 0 save" + std::to_string(save));
+        ASSERT_TRUE(SaveSettings());
+    }
+    const std::vector<std::string> full = VersionsOf(file);
+    ASSERT_EQ(full.size(), 20u);
+    Broadcast("@Quillet Cap 0 stopped");
+    g_lateChange = LateChange::kRewrittenLonger;
+    g_latePath = file;
+    g_beforeSettingsMove = ChangeTheFileLate;
+    const bool saved = SaveSettings();
+    g_beforeSettingsMove = nullptr;
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(VersionsOf(file), full);
+    // The next save that goes through keeps one and lets the oldest go.
+    RcClearCache();
+    Broadcast("@Quillet RC Read");
+    Broadcast("@Quillet Cap 0 after");
+    ASSERT_TRUE(SaveSettings());
+    const std::vector<std::string> after = VersionsOf(file);
+    ASSERT_EQ(after.size(), 20u);
+    EXPECT_TRUE(std::equal(full.begin() + 1, full.end(), after.begin()));
+}
+
 // A save or a look that finds in the file the very bytes the last save wrote
 // takes their digest from that save; bytes that differ from them by one character,
 // at the same size, are an edit all the same, and the digest of new bytes of
