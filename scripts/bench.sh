@@ -241,6 +241,12 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
     if (spoiled("reload_bench", "style_change_ms_1000 style_change_presents_ms_1000") == "" &&
         v["style_change_ms_1000"] > 1500 && v["style_change_presents_ms_1000"] > 1500)
       wine_restyle_note = 1
+    value("  the first style change after the start (one run)", "reload_bench", "style_change_first_ms_1000", "ms", 1500, "at most 1,500 ms")
+    value("  the first layered updates after a start (one run)", "reload_bench", "style_change_first_presents_ms_1000", "ms", -1, "")
+    ratio("  the first style change / the first updates alone", "reload_bench", "style_change_first_ms_1000", "style_change_first_presents_ms_1000", 0, "ms")
+    if (spoiled("reload_bench", "style_change_first_ms_1000 style_change_first_presents_ms_1000") == "" &&
+        v["style_change_first_ms_1000"] > 1500 && v["style_change_first_presents_ms_1000"] > 1500)
+      wine_first_restyle_note = 1
     value("hand edit of a caption, 1,000 icons, loaded", "reload_bench", "reload_changed_ms_1000", "ms", 100, "at most 100 ms")
     value("  full rebuild of 1,000 icons", "reload_bench", "reload_rebuild_ms_1000", "ms", -1, "")
     value("hand edit of a caption, 300 icons, loaded", "reload_bench", "reload_changed_ms_300", "ms", -1, "")
@@ -306,6 +312,11 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
     if (wine_restyle_note) {
       printf "\nThe style change row is MISSED by Wine: the 1,000 layered updates of the same windows with the\n"
       printf "same frames ready take more than 1,500 ms by themselves.\n"
+    }
+    if (wine_first_restyle_note) {
+      printf "\nThe first style change after the start is MISSED by Wine: the first 1,000 layered updates of\n"
+      printf "the windows after their first, with the frames ready, take more than 1,500 ms by themselves\n"
+      printf "(a fresh start of the same icons, no style change).\n"
     }
     if (wine_drag_note != "") {
       printf "\nThe drag row at 10,000 icons is MISSED by Wine: a bare window drawn once, lying where the\n"

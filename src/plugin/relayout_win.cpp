@@ -37,25 +37,45 @@ void RelayoutIcons() {
         const bool docked = IsDocked(icon);
         const int edge = IconWindowEdge(icon.size, g_style);
         const ShownPlace place = ShownPlaceOf(icon);
+        // An icon on the desktop is neither repainted by the move nor
+        // invalidated: the loop at kPaintRestyledIconsMessage presents it,
+        // and each invalidation and its validation is a call to the server
+        // under Wine.
         if (!StandsAt(window, place, edge, docked)) {
             PluginPlacementScope placing(window, place.x == icon.x && place.y == icon.y);
-            MoveWindow(window, place.x, place.y, edge, edge, TRUE);
+            MoveWindow(window, place.x, place.y, edge, edge, docked ? TRUE : FALSE);
         }
-        InvalidateRect(window, nullptr, TRUE);
-        if (docked) SendMessageA(g_plugin.slitWindow, SLIT_UPDATE, 0, 0);
+        if (docked) {
+            InvalidateRect(window, nullptr, TRUE);
+            SendMessageA(g_plugin.slitWindow, SLIT_UPDATE, 0, 0);
+        }
     }
     PaintDesktopIconsSoon();
 }
 
 void RepaintEveryIcon() {
-    for (const IconEntry& entry : g_icons) RepaintIcon(entry);
+    for (const IconEntry& entry : g_icons) {
+        if (IsDocked(entry)) {
+            RepaintIcon(entry);
+        } else {
+            ShowIconName(entry);
+        }
+    }
     PaintDesktopIconsSoon();
 }
 
 void PaintDesktopIconsSoon() {
     const HWND controller = g_plugin.controllerWindow;
-    if (!controller || g_icons.empty() || g_restyledPaintPostedTo == controller) return;
-    if (PostMessageA(controller, kPaintRestyledIconsMessage, 0, 0)) g_restyledPaintPostedTo = controller;
+    if (g_icons.empty() || (controller && g_restyledPaintPostedTo == controller)) return;
+    if (controller && PostMessageA(controller, kPaintRestyledIconsMessage, 0, 0)) {
+        g_restyledPaintPostedTo = controller;
+        return;
+    }
+    // No message to wait for (a full queue, no controller): each icon on the
+    // desktop is painted at its own WM_PAINT instead.
+    for (const IconEntry& icon : g_icons) {
+        if (!IsDocked(icon)) InvalidateRect(icon.hwnd, nullptr, TRUE);
+    }
 }
 
 void PaintRestyledIcons() {
@@ -67,6 +87,6 @@ void PaintRestyledIcons() {
         // A hidden icon too: under Wine, showing a layered window brings
         // no paint, and the invalidation of a hidden one is dropped.
         if (IsDocked(icon)) continue;
-        g_iconWindowCalls.paintIcon(icon.hwnd, icon);
+        g_iconWindowCalls.presentIcon(icon.hwnd, icon);
     }
 }

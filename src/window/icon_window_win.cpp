@@ -21,7 +21,7 @@
 #include "window/render_win.h"
 #include "window/snapping.h"
 
-const IconWindowCalls kDefaultIconWindowCalls = {PaintIcon, ShowIconMenu, EjectDrive,
+const IconWindowCalls kDefaultIconWindowCalls = {PaintIcon, DrawAndPresentIcon, ShowIconMenu, EjectDrive,
                                                  CheckDriveMedia};
 IconWindowCalls g_iconWindowCalls = kDefaultIconWindowCalls;
 

@@ -11,6 +11,8 @@
 // stand in for.
 struct IconWindowCalls {
     void (*paintIcon)(HWND window, const IconEntry& entry);
+    // The drawing and layered update alone, outside a paint.
+    void (*presentIcon)(HWND window, const IconEntry& entry);
     void (*showIconMenu)(unsigned index);
     void (*ejectDrive)(char letter);
     int (*checkDriveMedia)(char letter);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "support/command_fixture.h"
+#include "window/icon_window_win.h"
+#include "window/render_win.h"
 
 namespace {
 
@@ -37,6 +39,15 @@ private:
     HHOOK hook_ = nullptr;
 };
 
+std::map<HWND, int>& Presents() {
+    static std::map<HWND, int> perWindow;
+    return perWindow;
+}
+void CountAndPresent(HWND window, const IconEntry& entry) {
+    ++Presents()[window];
+    DrawAndPresentIcon(window, entry);
+}
+
 TEST_F(RelayoutMoves, OnlyWindowsWhosePlaceOrEdgeChangesAreMoved) {
     StartWithIcons(3);  // bevel 1 and border 1: windows of 36 pixels
     struct Case {
@@ -58,7 +69,11 @@ TEST_F(RelayoutMoves, OnlyWindowsWhosePlaceOrEdgeChangesAreMoved) {
         RewriteStyle(c.style);
         ValidateIcons();
         PositionChangeCounter counter;
+        Presents().clear();
+        g_iconWindowCalls.presentIcon = CountAndPresent;
         SendMessageA(g_plugin.controllerWindow, HOST_RECONFIGURE, 0, 0);
+        PumpMessages();
+        g_iconWindowCalls = kDefaultIconWindowCalls;
         for (size_t i = 0; i < g_icons.size(); ++i) {
             SCOPED_TRACE(i);
             const IconEntry& icon = g_icons[i];
@@ -68,7 +83,7 @@ TEST_F(RelayoutMoves, OnlyWindowsWhosePlaceOrEdgeChangesAreMoved) {
             EXPECT_EQ(rect.top, icon.y);
             EXPECT_EQ(rect.right - rect.left, c.edge);
             EXPECT_EQ(rect.bottom - rect.top, c.edge);
-            EXPECT_TRUE(Invalidated(icon.hwnd));  // repainted in the new style either way
+            EXPECT_EQ(Presents()[icon.hwnd], 1);  // repainted in the new style either way
         }
     }
 }

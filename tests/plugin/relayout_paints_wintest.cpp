@@ -25,6 +25,14 @@ void CountAndPaint(HWND window, const IconEntry& entry) {
     ++Paints()[window];
     PaintIcon(window, entry);
 }
+void CountAndPresent(HWND window, const IconEntry& entry) {
+    ++Paints()[window];
+    DrawAndPresentIcon(window, entry);
+}
+void CountEveryPaint() {
+    g_iconWindowCalls.paintIcon = CountAndPaint;
+    g_iconWindowCalls.presentIcon = CountAndPresent;
+}
 
 // The paint messages each window takes from the queue.
 class PaintMessageCounter {
@@ -74,7 +82,7 @@ protected:
         desktop_[1] = g_icons[3].hwnd;
         docked_ = g_icons[1].hwnd;
         hidden_ = g_icons[2].hwnd;
-        g_iconWindowCalls.paintIcon = CountAndPaint;
+        CountEveryPaint();
     }
     void StopWithSlit() {
         Stop();
@@ -181,7 +189,7 @@ TEST_F(RelayoutPaints, AStyleChangeShowsInTheCaptionAsInAFreshPaint) {
     const HWND window = g_icons[0].hwnd;
     std::vector<uint32_t> before;
     ASSERT_TRUE(ComposeIconFrame(window, g_icons[0], before));
-    g_iconWindowCalls.paintIcon = CountAndPaint;
+    CountEveryPaint();
     struct Case {
         const char* what;
         std::string style;

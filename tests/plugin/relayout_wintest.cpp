@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "plugin/relayout_win.h"
 #include "support/command_fixture.h"
 
 namespace {
@@ -61,8 +62,14 @@ TEST_F(Relayout, NewWidthsResizeEveryIconAtItsStoredPlace) {
             EXPECT_EQ(rect.top, icon.y);
             EXPECT_EQ(rect.right - rect.left, c.edge);
             EXPECT_EQ(rect.bottom - rect.top, c.edge);
-            EXPECT_TRUE(Invalidated(icon.hwnd));
         }
+        // Painted together by one message to the controller, not each at its
+        // own WM_PAINT.
+        MSG waiting{};
+        EXPECT_TRUE(PeekMessageA(&waiting, g_plugin.controllerWindow, kPaintRestyledIconsMessage,
+                                 kPaintRestyledIconsMessage, PM_NOREMOVE));
+        for (const IconEntry& icon : g_icons) EXPECT_FALSE(Invalidated(icon.hwnd));
+        PumpMessages();
     }
     RECT moved = WindowRect(g_icons[1].hwnd);
     EXPECT_EQ(moved.left, 333);

@@ -103,6 +103,30 @@ table=$(restyle_table 1600 1200)
 if grep -q 'style change row is MISSED by Wine' <<<"$table"; then
   echo "FAILED: a note on the style change at 1200 ms of layered updates"; failures=$((failures + 1))
 else echo "ok: no note on the style change at 1200 ms of layered updates"; fi
+# The first style change after the start, beside the first layered updates
+# after a start: its own row, target and note.
+first_restyle_table() {
+  printf 'bench style_change_ms_1000 1200\nbench style_change_presents_ms_1000 1100\n' > "$kept/reload_bench.txt"
+  printf 'bench style_change_first_ms_1000 %s\nbench style_change_first_presents_ms_1000 %s\n' "$1" "$2" >> "$kept/reload_bench.txt"
+  QUILLET_BENCH_FROM=$kept "$root/scripts/bench.sh" 2>/dev/null
+}
+table=$(first_restyle_table 1700 1650)
+expect_row "  the first style change after the start" '1700\.000 ms .*\| at most 1,500 ms +\| MISSED'
+expect_row "  the first layered updates after a start" '1650\.000 ms +\| \(print\)'
+expect_row "  the first style change / the first updates alone" '1\.03x \(1700\.000 ms / 1650\.000 ms\)'
+if grep -q 'first style change after the start is MISSED by Wine' <<<"$table"; then
+  echo "ok: the note on the first style change with its evidence"; else
+  echo "FAILED: no note on the first style change with its updates above the limit"; failures=$((failures + 1)); fi
+if grep -q 'style change row is MISSED by Wine' <<<"$table"; then
+  echo "FAILED: the note on every style change when only the first missed"; failures=$((failures + 1))
+else echo "ok: the later style changes met, no note on them"; fi
+table=$(first_restyle_table 1700 1200)
+expect_row "  the first style change after the start" '1700\.000 ms .*\| MISSED'
+if grep -q 'first style change after the start is MISSED by Wine' <<<"$table"; then
+  echo "FAILED: a note on the first style change at 1200 ms of first updates"; failures=$((failures + 1))
+else echo "ok: no note on the first style change at 1200 ms of first updates"; fi
+table=$(first_restyle_table 1400 1650)
+expect_row "  the first style change after the start" '1400\.000 ms .*\| met'
 # A floor that measured 0 gives no ratio: a row with a target is spoiled, not
 # met, and a printed row says so.
 printf 'bench save_ms_1000 3.0\nbench fair_save_floor_ms_1000 0\nbench changing_save_ms_1000 3.5\n' > "$kept/settings_bench.txt"

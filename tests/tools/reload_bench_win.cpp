@@ -175,6 +175,31 @@ void StyleChange(HINSTANCE instance) {
                     static_cast<unsigned>(presents.size()), static_cast<unsigned>(changes.size()));
     }
     std::printf("bench style_change_runs %u\n", static_cast<unsigned>(changes.size()));
+    if (!changes.empty()) std::printf("bench style_change_first_ms_1000 %.4f\n", changes.front() * 1e3);
+}
+
+// The layered updates alone, frames ready, the first time after a start:
+// Wine's first update of each window after its first costs more than the
+// ones after it, and the first style change pays it.
+void FirstPresentsAfterStart(HINSTANCE instance) {
+    TempFolder folder;
+    StartBenchHost(folder);
+    WriteStyle(0);
+    WriteTextFile(folder.File("quIllet.rc"), PicturesFile(folder, 1000, 10));
+    if (beginPlugin(instance) != 0 || g_icons.size() != 1000u) {
+        std::printf("spoiled style_change_first_presents_ms_1000 the plugin did not start with 1,000 icons\n");
+        return;
+    }
+    PumpUntilDrawn(Seconds());
+    ShownFrames shown;
+    const double presented = TakeShownFrames(shown) ? PresentShownFrames(shown) : -1.0;
+    PumpUntilDrawn(Seconds());
+    endPlugin(instance);
+    if (presented < 0) {
+        std::printf("spoiled style_change_first_presents_ms_1000 an icon's frame could not be read\n");
+        return;
+    }
+    std::printf("bench style_change_first_presents_ms_1000 %.4f\n", presented * 1e3);
 }
 
 void OnePictureStart(HINSTANCE instance) {
@@ -238,6 +263,7 @@ int main() {
     }
     std::printf("bench reload_runs %d\n", kRuns);
     StyleChange(instance);
+    FirstPresentsAfterStart(instance);
     OnePictureStart(instance);
     return 0;
 }

@@ -43,6 +43,11 @@ void RecordPaint(HWND window, const IconEntry& entry) {
     BeginPaint(window, &paint);
     EndPaint(window, &paint);
 }
+
+void RecordPresent(HWND window, const IconEntry& entry) {
+    EXPECT_EQ(entry.hwnd, window);
+    Log().painted.push_back(window);
+}
 void RecordMenu(unsigned index) { Log().calls.push_back("menu " + std::to_string(index)); }
 void RecordEject(char letter) {
     if (Log().calls.end() ==
@@ -89,7 +94,7 @@ protected:
         WriteStyle("bevelWidth: 0\nborderWidth: 0\n");
         StartPlugin(nullptr);
         Log() = CallLog{};
-        g_iconWindowCalls = {RecordPaint, RecordMenu, RecordEject, RecordCheck};
+        g_iconWindowCalls = {RecordPaint, RecordPresent, RecordMenu, RecordEject, RecordCheck};
     }
 
     void TearDown() override {
