@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "drive/media_check_win.h"
+
 namespace {
 
 constexpr int kLockAttempts = 20;
@@ -85,6 +87,10 @@ void EjectDrive(char letter) {
         }
     }
     g_driveSystem.closeHandle(volume);
+}
+
+void EjectDriveSoon(char letter) {
+    if (!RequestDriveWork(letter, EjectDrive)) EjectDrive(letter);
 }
 
 int CheckDriveMedia(char letter) {

@@ -16,6 +16,10 @@ bool LockDriveVolume(HANDLE volume);
 // Lock, dismount, allow removal, eject, close. The lock ends with the handle,
 // so no unlock is sent. Failures are silent.
 void EjectDrive(char letter);
+// EjectDrive on the media checks' thread, after the checks waiting there: the
+// lock alone may wait ten seconds, which the shell's thread never does. Runs
+// here when that thread cannot take it.
+void EjectDriveSoon(char letter);
 // 1 when the drive holds an accessible medium, otherwise 0.
 int CheckDriveMedia(char letter);
 

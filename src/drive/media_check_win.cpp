@@ -7,11 +7,14 @@
 
 namespace {
 
+// A media check for a window, or work on a drive that posts nothing (work
+// set, window null).
 struct Request {
     HWND window;
     char letter;
     MediaCheck check;
     UINT message;
+    DriveWork work;
 };
 
 // What the shell's thread and the checks' thread share, under the lock.
@@ -40,6 +43,13 @@ void RunChecks(Checks& checks) {
             request = checks.waiting.front();
             checks.waiting.pop_front();
         }
+        if (request.work) {
+            try {
+                request.work(request.letter);
+            } catch (...) {
+            }
+            continue;
+        }
         int present = 0;
         try {
             present = request.check(request.letter) ? 1 : 0;
@@ -52,24 +62,49 @@ void RunChecks(Checks& checks) {
 
 }  // namespace
 
+namespace {
+
+// Starts the thread when it is not running; under the lock.
+void StartChecksThread(Checks& checks) {
+    if (checks.thread.joinable()) return;
+    checks.stopping = false;
+    checks.thread = std::thread(RunChecks, std::ref(checks));
+}
+
+}  // namespace
+
 bool RequestMediaCheck(HWND window, char letter, MediaCheck check, UINT message) {
     if (!window || !check) return false;
     Checks& checks = Shared();
     try {
         std::lock_guard<std::mutex> held(checks.lock);
-        if (!checks.thread.joinable()) {
-            checks.stopping = false;
-            checks.thread = std::thread(RunChecks, std::ref(checks));
-        }
+        StartChecksThread(checks);
         bool replaced = false;
         for (Request& waiting : checks.waiting) {
             if (waiting.window != window) continue;
-            waiting = Request{window, letter, check, message};
+            waiting = Request{window, letter, check, message, nullptr};
             replaced = true;
         }
-        if (!replaced) checks.waiting.push_back(Request{window, letter, check, message});
+        if (!replaced) checks.waiting.push_back(Request{window, letter, check, message, nullptr});
     } catch (...) {
         return false;  // no thread or no memory: this request is dropped
+    }
+    checks.wake.notify_one();
+    return true;
+}
+
+bool RequestDriveWork(char letter, DriveWork work) {
+    if (!work) return false;
+    Checks& checks = Shared();
+    try {
+        std::lock_guard<std::mutex> held(checks.lock);
+        StartChecksThread(checks);
+        for (const Request& waiting : checks.waiting) {
+            if (waiting.work == work && waiting.letter == letter) return true;
+        }
+        checks.waiting.push_back(Request{nullptr, letter, nullptr, 0, work});
+    } catch (...) {
+        return false;
     }
     checks.wake.notify_one();
     return true;

@@ -192,7 +192,7 @@ void ToggleManageCdrom(unsigned index) {
 
 void EjectIconDrive(unsigned index) {
     const HWND window = g_icons[index].hwnd;
-    EjectDrive(g_icons[index].cmd[0]);
+    EjectDriveSoon(g_icons[index].cmd[0]);
     if (IconEntry* icon = SameIconAt(index, window)) RepaintIcon(*icon);
 }
 

@@ -21,8 +21,8 @@
 #include "window/render_win.h"
 #include "window/snapping.h"
 
-const IconWindowCalls kDefaultIconWindowCalls = {PaintIcon, DrawAndPresentIcon, ShowIconMenu, EjectDrive,
-                                                 CheckDriveMedia};
+const IconWindowCalls kDefaultIconWindowCalls = {PaintIcon, DrawAndPresentIcon, ShowIconMenu,
+                                                 EjectDriveSoon, CheckDriveMedia};
 IconWindowCalls g_iconWindowCalls = kDefaultIconWindowCalls;
 
 namespace {
