@@ -71,6 +71,8 @@ HANDLE OpenDriveVolume(char letter) {
 bool LockDriveVolume(HANDLE volume) {
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
         if (SendControl(volume, kLockVolume)) return true;
+        // The plugin is ending and waits for this eject: it goes undone.
+        if (MediaChecksStopping()) return false;
         g_driveSystem.sleep(kLockRetryMilliseconds);
     }
     return false;

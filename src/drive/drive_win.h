@@ -12,6 +12,7 @@
 // only) is opened; the two failures are reported on standard output.
 HANDLE OpenDriveVolume(char letter);
 // Tries FSCTL_LOCK_VOLUME up to 20 times, 500 ms apart; true once locked.
+// Gives up early when the media checks' thread it runs on is being ended.
 bool LockDriveVolume(HANDLE volume);
 // Lock, dismount, allow removal, eject, close. The lock ends with the handle,
 // so no unlock is sent. Failures are silent.

@@ -1,5 +1,6 @@
 #include "drive/media_check_win.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -25,6 +26,9 @@ struct Checks {
     bool stopping = false;
     std::thread thread;
 };
+
+// Set while StopMediaChecks waits for the thread: work under way ends early.
+std::atomic<bool> g_stopping{false};
 
 // Never destroyed with the module's globals: a thread joined from there
 // would wait inside DllMain.
@@ -126,8 +130,10 @@ void StopMediaChecks() {
         checks.stopping = true;
         checks.waiting.clear();
     }
+    g_stopping = true;
     checks.wake.notify_all();
     checks.thread.join();
+    g_stopping = false;
     std::lock_guard<std::mutex> held(checks.lock);
     checks.stopping = false;
 }
@@ -137,3 +143,5 @@ bool MediaChecksRunning() {
     std::lock_guard<std::mutex> held(checks.lock);
     return checks.thread.joinable();
 }
+
+bool MediaChecksStopping() { return g_stopping; }

@@ -33,3 +33,7 @@ void StopMediaChecks();
 
 // Whether the checks' thread runs now.
 bool MediaChecksRunning();
+
+// Whether StopMediaChecks waits for the thread now: work that waits and
+// tries again (an eject's lock) gives up instead.
+bool MediaChecksStopping();

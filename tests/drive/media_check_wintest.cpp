@@ -22,6 +22,7 @@ constexpr DWORD kBudgetMs = 10000;
 // The calls made to the stand-in device, from whichever thread, and a gate
 // that holds every lock request until the test opens it.
 struct Device {
+    bool refuseLocks = false;  // set before any eject is asked for
     std::mutex lock;
     std::vector<std::string> calls;
     std::vector<DWORD> threads;
@@ -47,13 +48,18 @@ BOOL WINAPI Control(HANDLE, DWORD code, LPVOID, DWORD, LPVOID, DWORD, LPDWORD re
         Record("lock");
         SetEvent(g_device->lockAsked.Get());
         WaitForSingleObject(g_device->gate.Get(), kBudgetMs);
-        return TRUE;
+        return g_device->refuseLocks ? FALSE : TRUE;
     }
     Record(code == kEjectMedia ? "eject" : code == kCheckVerify ? "verify" : "other");
     return TRUE;
 }
 BOOL WINAPI CloseVolume(HANDLE) { return TRUE; }
-void WINAPI NoSleep(DWORD) {}
+// The wait between two tries of a lock lasts until the end is asked for,
+// so that the end comes while the eject is under way.
+void WINAPI SleepUntilTheEnd(DWORD) {
+    const DWORD start = GetTickCount();
+    while (!MediaChecksStopping() && GetTickCount() - start < kBudgetMs) Sleep(1);
+}
 void NoOutput(const char*, std::size_t) {}
 
 int RecordCheck(char letter) {
@@ -70,7 +76,7 @@ protected:
         fake.createFile = OpenVolume;
         fake.deviceIoControl = Control;
         fake.closeHandle = CloseVolume;
-        fake.sleep = NoSleep;
+        fake.sleep = SleepUntilTheEnd;
         fake.writeStandardOutput = NoOutput;
         g_driveSystem = fake;
         window_ = CreateWindowExA(0, "STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
@@ -155,6 +161,17 @@ TEST_F(DriveEjects, TheEndWaitsForTheEjectUnderWayAndDropsTheOnesWaiting) {
     // F's eject either ran before the end reached the thread or was dropped
     // whole: never begun and left.
     EXPECT_TRUE(calls.size() == kEjectOfE.size() || calls.size() == 2 * kEjectOfE.size());
+}
+
+// A lock the device keeps refusing is tried again for ten seconds; the end of
+// the plugin does not wait for all of them.
+TEST_F(DriveEjects, TheEndStopsTheRetriesOfALockUnderWay) {
+    device_.refuseLocks = true;
+    EjectDriveSoon('E');
+    ASSERT_TRUE(WaitForCalls(2));  // the open and the first lock, refused
+    StopMediaChecks();
+    // The try under way when the end came, and none after it.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"open \\\\.\\E:", "lock", "lock"}));
 }
 
 }  // namespace
