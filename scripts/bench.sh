@@ -164,6 +164,14 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
   function value(what, tool, k, unit, limit, target) {
     say(what, tool, k, fmt(k, unit), limit >= 0 ? target : "(print)", limit >= 0 ? verdict(v[k] <= limit) : "")
   }
+  # A style change row with its target, the layered updates alone beside it and
+  # the ratio; 1 when both are above the target: the miss is then the cost of Wine itself.
+  function restyle(what, updates, over, change, presents) {
+    value(what, "reload_bench", change, "ms", 1500, "at most 1,500 ms")
+    value(updates, "reload_bench", presents, "ms", -1, "")
+    ratio(over, "reload_bench", change, presents, 0, "ms")
+    return spoiled("reload_bench", change " " presents) == "" && v[change] > 1500 && v[presents] > 1500
+  }
   END {
     if (have["idle_seconds"]) idle = v["idle_seconds"]
     if (have["startup_runs"]) runs = v["startup_runs"]
@@ -235,18 +243,14 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
     value("picture files opened, a style change", "reload_bench", "files_opened_style_change", "n", 0, "0")
     k = "files_opened_100_icons_one_picture"
     say("picture files opened, 100 icons of one picture", "reload_bench", k, fmt(k, "n"), "1", verdict(v[k] == 1))
-    value("style change at 1,000 icons, to the last repaint", "reload_bench", "style_change_ms_1000", "ms", 1500, "at most 1,500 ms")
-    value("  its 1,000 layered updates alone, frames ready", "reload_bench", "style_change_presents_ms_1000", "ms", -1, "")
-    ratio("  the style change / its layered updates alone", "reload_bench", "style_change_ms_1000", "style_change_presents_ms_1000", 0, "ms")
-    if (spoiled("reload_bench", "style_change_ms_1000 style_change_presents_ms_1000") == "" &&
-        v["style_change_ms_1000"] > 1500 && v["style_change_presents_ms_1000"] > 1500)
-      wine_restyle_note = 1
-    value("  the first style change after the start (one run)", "reload_bench", "style_change_first_ms_1000", "ms", 1500, "at most 1,500 ms")
-    value("  the first layered updates after a start (one run)", "reload_bench", "style_change_first_presents_ms_1000", "ms", -1, "")
-    ratio("  the first style change / the first updates alone", "reload_bench", "style_change_first_ms_1000", "style_change_first_presents_ms_1000", 0, "ms")
-    if (spoiled("reload_bench", "style_change_first_ms_1000 style_change_first_presents_ms_1000") == "" &&
-        v["style_change_first_ms_1000"] > 1500 && v["style_change_first_presents_ms_1000"] > 1500)
-      wine_first_restyle_note = 1
+    wine_restyle_note = restyle("style change at 1,000 icons, to the last repaint",
+                                "  its 1,000 layered updates alone, frames ready",
+                                "  the style change / its layered updates alone",
+                                "style_change_ms_1000", "style_change_presents_ms_1000")
+    wine_first_restyle_note = restyle("  the first style change after the start (one run)",
+                                      "  the first layered updates after a start (one run)",
+                                      "  the first style change / the first updates alone",
+                                      "style_change_first_ms_1000", "style_change_first_presents_ms_1000")
     value("hand edit of a caption, 1,000 icons, loaded", "reload_bench", "reload_changed_ms_1000", "ms", 100, "at most 100 ms")
     value("  full rebuild of 1,000 icons", "reload_bench", "reload_rebuild_ms_1000", "ms", -1, "")
     value("hand edit of a caption, 300 icons, loaded", "reload_bench", "reload_changed_ms_300", "ms", -1, "")
