@@ -28,6 +28,7 @@ struct Device {
     std::vector<DWORD> threads;
     KernelHandle gate{CreateEventW(nullptr, TRUE, TRUE, nullptr)};
     KernelHandle lockAsked{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    KernelHandle waitingToRetry{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
 };
 Device* g_device = nullptr;
 
@@ -57,6 +58,7 @@ BOOL WINAPI CloseVolume(HANDLE) { return TRUE; }
 // The wait between two tries of a lock lasts until the end is asked for,
 // so that the end comes while the eject is under way.
 void WINAPI SleepUntilTheEnd(DWORD) {
+    SetEvent(g_device->waitingToRetry.Get());
     const DWORD start = GetTickCount();
     while (!MediaChecksStopping() && GetTickCount() - start < kBudgetMs) Sleep(1);
 }
@@ -168,7 +170,8 @@ TEST_F(DriveEjects, TheEndWaitsForTheEjectUnderWayAndDropsTheOnesWaiting) {
 TEST_F(DriveEjects, TheEndStopsTheRetriesOfALockUnderWay) {
     device_.refuseLocks = true;
     EjectDriveSoon('E');
-    ASSERT_TRUE(WaitForCalls(2));  // the open and the first lock, refused
+    // The first lock refused, and the wait before the next try begun.
+    ASSERT_EQ(WaitForSingleObject(device_.waitingToRetry.Get(), kBudgetMs), WAIT_OBJECT_0);
     StopMediaChecks();
     // The try under way when the end came, and none after it.
     EXPECT_EQ(Calls(), (std::vector<std::string>{"open \\\\.\\E:", "lock", "lock"}));
