@@ -2,51 +2,15 @@
 // changes.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "support/command_fixture.h"
+#include "support/paint_counts.h"
 #include "window/icon_window_win.h"
-#include "window/render_win.h"
 
 namespace {
 
 using RelayoutMoves = CommandTest;
-
-// Counts the position changes each window is asked for while it lives.
-class PositionChangeCounter {
-public:
-    PositionChangeCounter() {
-        counts().clear();
-        hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Record, nullptr, GetCurrentThreadId());
-    }
-    ~PositionChangeCounter() { UnhookWindowsHookEx(hook_); }
-    PositionChangeCounter(const PositionChangeCounter&) = delete;
-    PositionChangeCounter& operator=(const PositionChangeCounter&) = delete;
-
-    int Of(HWND window) const { return counts()[window]; }
-
-private:
-    static std::map<HWND, int>& counts() {
-        static std::map<HWND, int> perWindow;
-        return perWindow;
-    }
-    static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
-        const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && sent->message == WM_WINDOWPOSCHANGING) ++counts()[sent->hwnd];
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    HHOOK hook_ = nullptr;
-};
-
-std::map<HWND, int>& Presents() {
-    static std::map<HWND, int> perWindow;
-    return perWindow;
-}
-void CountAndPresent(HWND window, const IconEntry& entry) {
-    ++Presents()[window];
-    DrawAndPresentIcon(window, entry);
-}
 
 TEST_F(RelayoutMoves, OnlyWindowsWhosePlaceOrEdgeChangesAreMoved) {
     StartWithIcons(3);  // bevel 1 and border 1: windows of 36 pixels
@@ -68,9 +32,9 @@ TEST_F(RelayoutMoves, OnlyWindowsWhosePlaceOrEdgeChangesAreMoved) {
         g_icons[1].x = c.storedXOfIcon1;
         RewriteStyle(c.style);
         ValidateIcons();
-        PositionChangeCounter counter;
-        Presents().clear();
-        g_iconWindowCalls.presentIcon = CountAndPresent;
+        MessageCounter counter(WM_WINDOWPOSCHANGING, MessageCounter::Path::kSent);
+        CountedPaints().clear();
+        CountIconPaints();
         SendMessageA(g_plugin.controllerWindow, HOST_RECONFIGURE, 0, 0);
         PumpMessages();
         g_iconWindowCalls = kDefaultIconWindowCalls;
@@ -83,7 +47,7 @@ TEST_F(RelayoutMoves, OnlyWindowsWhosePlaceOrEdgeChangesAreMoved) {
             EXPECT_EQ(rect.top, icon.y);
             EXPECT_EQ(rect.right - rect.left, c.edge);
             EXPECT_EQ(rect.bottom - rect.top, c.edge);
-            EXPECT_EQ(Presents()[icon.hwnd], 1);  // repainted in the new style either way
+            EXPECT_EQ(CountedPaints()[icon.hwnd], 1);  // repainted in the new style either way, once
         }
     }
 }

@@ -10,55 +10,13 @@
 #include <vector>
 
 #include "support/command_fixture.h"
+#include "support/paint_counts.h"
 #include "support/render_support.h"
 #include "window/icon_window_win.h"
 #include "window/picture_cache_win.h"
 #include "window/render_win.h"
 
 namespace {
-
-std::map<HWND, int>& Paints() {
-    static std::map<HWND, int> perWindow;
-    return perWindow;
-}
-void CountAndPaint(HWND window, const IconEntry& entry) {
-    ++Paints()[window];
-    PaintIcon(window, entry);
-}
-void CountAndPresent(HWND window, const IconEntry& entry) {
-    ++Paints()[window];
-    DrawAndPresentIcon(window, entry);
-}
-void CountEveryPaint() {
-    g_iconWindowCalls.paintIcon = CountAndPaint;
-    g_iconWindowCalls.presentIcon = CountAndPresent;
-}
-
-// The paint messages each window takes from the queue.
-class PaintMessageCounter {
-public:
-    PaintMessageCounter() {
-        counts().clear();
-        hook_ = SetWindowsHookExA(WH_GETMESSAGE, Record, nullptr, GetCurrentThreadId());
-    }
-    ~PaintMessageCounter() { UnhookWindowsHookEx(hook_); }
-    PaintMessageCounter(const PaintMessageCounter&) = delete;
-    PaintMessageCounter& operator=(const PaintMessageCounter&) = delete;
-
-    int Of(HWND window) const { return counts()[window]; }
-
-private:
-    static std::map<HWND, int>& counts() {
-        static std::map<HWND, int> perWindow;
-        return perWindow;
-    }
-    static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
-        const MSG* taken = reinterpret_cast<const MSG*>(lParam);
-        if (code == HC_ACTION && wParam == PM_REMOVE && taken->message == WM_PAINT) ++counts()[taken->hwnd];
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    HHOOK hook_ = nullptr;
-};
 
 class RelayoutPaints : public CommandTest {
 protected:
@@ -82,7 +40,7 @@ protected:
         desktop_[1] = g_icons[3].hwnd;
         docked_ = g_icons[1].hwnd;
         hidden_ = g_icons[2].hwnd;
-        CountEveryPaint();
+        CountIconPaints();
     }
     void StopWithSlit() {
         Stop();
@@ -94,20 +52,20 @@ protected:
     template <typename Change>
     void ExpectEachPaintedOnce(Change change) {
         ValidateIcons();
-        Paints().clear();
-        PaintMessageCounter paintMessages;
+        CountedPaints().clear();
+        MessageCounter paintMessages(WM_PAINT, MessageCounter::Path::kTaken);
         change();
         ASSERT_TRUE(PumpUntil([&] {
-            return Paints()[desktop_[0]] > 0 && Paints()[desktop_[1]] > 0 && Paints()[hidden_] > 0 &&
-                   Paints()[docked_] > 0;
+            std::map<HWND, int>& paints = CountedPaints();
+            return paints[desktop_[0]] > 0 && paints[desktop_[1]] > 0 && paints[hidden_] > 0 && paints[docked_] > 0;
         }));
         PumpMessages();
         for (HWND window : {desktop_[0], desktop_[1], hidden_}) {
-            EXPECT_EQ(Paints()[window], 1);
+            EXPECT_EQ(CountedPaints()[window], 1);
             EXPECT_EQ(paintMessages.Of(window), 0);
             EXPECT_FALSE(Invalidated(window));
         }
-        EXPECT_EQ(Paints()[docked_], 1);
+        EXPECT_EQ(CountedPaints()[docked_], 1);
     }
 
     HWND slit_ = nullptr;
@@ -189,7 +147,7 @@ TEST_F(RelayoutPaints, AStyleChangeShowsInTheCaptionAsInAFreshPaint) {
     const HWND window = g_icons[0].hwnd;
     std::vector<uint32_t> before;
     ASSERT_TRUE(ComposeIconFrame(window, g_icons[0], before));
-    CountEveryPaint();
+    CountIconPaints();
     struct Case {
         const char* what;
         std::string style;
@@ -202,9 +160,9 @@ TEST_F(RelayoutPaints, AStyleChangeShowsInTheCaptionAsInAFreshPaint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RewriteStyle(c.style);
-        Paints().clear();
+        CountedPaints().clear();
         Reconfigure();
-        ASSERT_TRUE(PumpUntil([&] { return Paints()[window] > 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return CountedPaints()[window] > 0; }));
         std::vector<uint32_t> kept, fresh;
         ASSERT_TRUE(ComposeIconFrame(window, g_icons[0], kept));
         SetPictureKeeping(false);
