@@ -1,6 +1,5 @@
 #include "drive/media_check_win.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -26,9 +25,6 @@ struct Checks {
     bool stopping = false;
     std::thread thread;
 };
-
-// Set while StopMediaChecks waits for the thread: work under way ends early.
-std::atomic<bool> g_stopping{false};
 
 // Never destroyed with the module's globals: a thread joined from there
 // would wait inside DllMain.
@@ -63,10 +59,6 @@ void RunChecks(Checks& checks) {
         PostMessageA(request.window, request.message, static_cast<unsigned char>(request.letter), present);
     }
 }
-
-}  // namespace
-
-namespace {
 
 // Starts the thread when it is not running; under the lock.
 void StartChecksThread(Checks& checks) {
@@ -130,10 +122,8 @@ void StopMediaChecks() {
         checks.stopping = true;
         checks.waiting.clear();
     }
-    g_stopping = true;
     checks.wake.notify_all();
     checks.thread.join();
-    g_stopping = false;
     std::lock_guard<std::mutex> held(checks.lock);
     checks.stopping = false;
 }
@@ -144,4 +134,8 @@ bool MediaChecksRunning() {
     return checks.thread.joinable();
 }
 
-bool MediaChecksStopping() { return g_stopping; }
+bool MediaChecksStopping() {
+    Checks& checks = Shared();
+    std::lock_guard<std::mutex> held(checks.lock);
+    return checks.stopping;
+}
