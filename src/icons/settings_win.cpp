@@ -372,6 +372,7 @@ bool ReadIconNumber(int number, bool forced) {
 
 void (*g_beforeSettingsMove)() = nullptr;
 void (*g_whileSettingsFileHeld)() = nullptr;
+void (*g_afterNewSettingsFileWritten)() = nullptr;
 
 PresentNewIcon g_presentLoadedIcon = nullptr;
 
@@ -513,6 +514,14 @@ WriteResult WriteChecked(std::string_view bytes, const FileObservation* expected
         result.error = ERROR_ACCESS_DENIED;
         return result;
     }
+    // The new file is written and flushed first, the longest part of a
+    // save, while others may still write the old one.
+    const std::wstring finished = WriteTemporaryFile(target, bytes);
+    if (finished.empty()) {
+        result.error = GetLastError();
+        return result;
+    }
+    if (g_afterNewSettingsFileWritten) g_afterNewSettingsFileWritten();
     // The file is read once, and held from that read until right before the
     // move: no one writes, renames or removes it meanwhile, so bytes the
     // plugin has not read are never written over, however the stamp looks.
@@ -524,12 +533,8 @@ WriteResult WriteChecked(std::string_view bytes, const FileObservation* expected
         replaceBackup = now.condition == FileCondition::kHoldsSettings;
     }
     if (!StillAsExpected(now, *expected)) {
+        DeleteFileW(finished.c_str());
         result.outcome = WriteOutcome::kEditedMeanwhile;
-        return result;
-    }
-    const std::wstring finished = WriteTemporaryFile(target, bytes);
-    if (finished.empty()) {
-        result.error = GetLastError();
         return result;
     }
     const std::wstring backupCopy = WithSuffix(target, kBackupTemporarySuffix);

@@ -113,3 +113,6 @@ extern void (*g_beforeSettingsMove)();
 // beside it and the old one kept; tests try to change the file there. Null in
 // the plugin.
 extern void (*g_whileSettingsFileHeld)();
+// The seam after the new file is flushed, before the old one is read and
+// held; tests edit the file there. Null in the plugin.
+extern void (*g_afterNewSettingsFileWritten)();

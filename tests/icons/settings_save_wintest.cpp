@@ -424,6 +424,63 @@ TEST_F(SettingsSave, WhileASaveHoldsTheFileOthersCanReadItButNotChangeIt) {
     EXPECT_FALSE(FileExistsOnDisk(file + ".bak.tmp"));
 }
 
+// The save holds the file only once its new file is written and flushed, the
+// longest part of a save: an editor that writes the file meanwhile is not
+// refused. Its bytes stop a save that expects the bytes the plugin read, and
+// become the backup of a save asked for whatever the file holds.
+bool g_editorWriteRefused = true;
+std::string g_editorPath;
+constexpr char kEditorBytes[] = "quillet.icon1.cmd: C:\\Tools\\theirs.exe\r\n";
+
+void EditWhileTheNewFileIsWritten() {
+    HANDLE file = CreateFileA(g_editorPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    g_editorWriteRefused = !WriteFile(file, kEditorBytes, sizeof kEditorBytes - 1, &written, nullptr);
+    CloseHandle(file);
+}
+
+TEST_F(SettingsSave, AnEditorWritingTheFileWhileTheSaveWritesItsNewOneIsNotRefused) {
+    const std::string file = SettingsFile();
+    const std::string before = "quillet.icon1.cmd: C:\\Tools\\app.exe\r\nquillet.icon1.caption: before\r\n";
+    const std::string oldBackup = "quillet.icon1.cmd: C:\\Tools\\the-old-backup.exe\r\n";
+    for (const bool expectingWhatWasRead : {true, false}) {
+        SCOPED_TRACE(expectingWhatWasRead ? "a save of what was read" : "a save whatever the file holds");
+        WriteSettings(before);
+        WriteTextFile(file + ".bak", oldBackup);
+        ASSERT_EQ(Start(), 0);
+        ASSERT_EQ(g_icons.size(), 1u);
+        Broadcast("@Quillet Cap 0 mine");
+        const std::string versionBefore = NewestVersionOf(file);
+        const FileObservation read = ObserveFile(file.c_str());
+        g_editorPath = file;
+        g_editorWriteRefused = true;
+        g_afterNewSettingsFileWritten = EditWhileTheNewFileIsWritten;
+        const bool saved =
+            expectingWhatWasRead
+                ? WriteSettingsFileChecked(SettingsFileBytes(), read, true, ReplacedVersion::kKeep).outcome ==
+                      WriteOutcome::kWritten
+                : SaveSettings();
+        g_afterNewSettingsFileWritten = nullptr;
+        EXPECT_FALSE(g_editorWriteRefused);
+        EXPECT_EQ(saved, !expectingWhatWasRead);
+        if (expectingWhatWasRead) {
+            EXPECT_EQ(ReadTextFile(file), kEditorBytes);
+            EXPECT_EQ(ReadTextFile(file + ".bak"), oldBackup);
+            EXPECT_EQ(NewestVersionOf(file), versionBefore);
+        } else {
+            EXPECT_NE(ReadTextFile(file).find("quillet.icon1.caption: mine\r\n"), std::string::npos);
+            EXPECT_EQ(ReadTextFile(file + ".bak"), kEditorBytes);
+            EXPECT_EQ(ReadTextFile(NewestVersionOf(file)), kEditorBytes);
+        }
+        EXPECT_FALSE(FileExistsOnDisk(file + ".tmp"));
+        EXPECT_FALSE(FileExistsOnDisk(file + ".bak.tmp"));
+        Stop();
+        DeleteFileA((file + ".bak").c_str());
+    }
+}
+
 // A change between the moment the save lets the file go and its move:
 // nothing is replaced, and nothing the save made is left behind.
 enum class LateChange { kRewrittenLonger, kRewrittenSameSize, kRemoved, kReplacedByAMove };
