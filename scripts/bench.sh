@@ -257,6 +257,16 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
     ratio("save of 1,000 icons / temp + flush + backup + rename", "settings_bench", "save_ms_1000", "fair_save_floor_ms_1000", 1.3, "ms")
     ratio("save of a change, 1,000 icons / the same floor", "settings_bench", "changing_save_ms_1000", "fair_save_floor_ms_1000", 1.3, "ms")
     ratio("  save / one WriteFile of the same bytes", "settings_bench", "save_ms_1000", "write_ms_1000", 0, "ms")
+    # The floor with the formatting of the text and the held read of the file
+    # it replaces, which a save that never writes over unread bytes does: when
+    # that floor alone is above the target, so is any such save.
+    ratio("  floor formatting, reading what it replaces / floor", "settings_bench", "guarded_save_floor_ms_1000", "fair_save_floor_ms_1000", 0, "ms")
+    ratio("  save / that floor", "settings_bench", "save_ms_1000", "guarded_save_floor_ms_1000", 0, "ms")
+    k = "save_ms_1000 fair_save_floor_ms_1000 guarded_save_floor_ms_1000"
+    if (spoiled("settings_bench", k) == "" && v["fair_save_floor_ms_1000"] > 0 &&
+        v["save_ms_1000"] / v["fair_save_floor_ms_1000"] > 1.3 &&
+        v["guarded_save_floor_ms_1000"] / v["fair_save_floor_ms_1000"] > 1.3)
+      guarded_save_note = sprintf("%.2fx", v["guarded_save_floor_ms_1000"] / v["fair_save_floor_ms_1000"])
     ratio("  the floor beside the watched settings file / floor", "settings_bench", "fair_save_floor_watched_ms_1000", "fair_save_floor_ms_1000", 0, "ms")
     ratio("one autosave of 1,000 icons / the save alone", "autosave_bench", "autosave_ms_1000", "autosave_save_ms_1000", 0, "ms")
     k = "drag_saves_100_steps"
@@ -321,6 +331,12 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
       printf "\nThe first style change after the start is MISSED by Wine: the first 1,000 layered updates of\n"
       printf "the windows after their first, with the frames ready, take more than 1,500 ms by themselves\n"
       printf "(a fresh start of the same icons, no style change).\n"
+    }
+    if (guarded_save_note != "") {
+      printf "\nThe save rows are MISSED by what the save owes the file it replaces: the same floor, formatting\n"
+      printf "the text from the icons and reading the old file whole while holding it (so that no bytes the\n"
+      printf "plugin has not read are written over), takes %s the floor by itself. A save of a change also\n", guarded_save_note
+      printf "keeps the version it replaces in the history, for Undo.\n"
     }
     if (wine_drag_note != "") {
       printf "\nThe drag row at 10,000 icons is MISSED by Wine: a bare window drawn once, lying where the\n"

@@ -138,5 +138,26 @@ expect_row "save of a change, 1,000 icons" 'SPOILED: the floor measured 0.*\| SP
 if grep -F "|   CPU ms per idle minute" <<<"$table" | sed -n 2p | grep -Eq 'no ratio \(180\.7 / 0\) +\| \(print\)'; then
   echo "ok: a printed ratio over a floor of 0"; else
   echo "FAILED: a printed ratio over a floor of 0: $(grep -F '|   CPU ms per idle minute' <<<"$table" | sed -n 2p)"; failures=$((failures + 1)); fi
-echo "$((32 - failures)) passed, $failures failed"
+# The save beside the floor that also formats and reads what it replaces: a
+# note on the missed save rows only where that floor is above the target too.
+save_table() {
+  printf 'bench save_ms_1000 %s\nbench fair_save_floor_ms_1000 2.0\nbench changing_save_ms_1000 4.0\nbench guarded_save_floor_ms_1000 %s\n' \
+    "$1" "$2" > "$kept/settings_bench.txt"
+  echo 0 > "$kept/settings_bench.status"
+  QUILLET_BENCH_FROM=$kept "$root/scripts/bench.sh" 2>/dev/null
+}
+table=$(save_table 3.0 2.8)
+expect_row "save of 1,000 icons" '1\.50x \(3\.000 ms / 2\.000 ms\).*\| MISSED'
+expect_row "  floor formatting, reading what it replaces" '1\.40x \(2\.800 ms / 2\.000 ms\) +\| \(print\)'
+expect_row "  save / that floor" '1\.07x \(3\.000 ms / 2\.800 ms\)'
+if grep -q 'save rows are MISSED by what the save owes' <<<"$table" && grep -q 'takes 1.40x the floor' <<<"$table"; then
+  echo "ok: the note on the save rows with its evidence"; else
+  echo "FAILED: no note on the save rows with the guarded floor above the limit"; failures=$((failures + 1)); fi
+for figures in "3.0 2.6" "2.6 2.8"; do
+  table=$(save_table $figures)
+  if grep -q 'save rows are MISSED' <<<"$table"; then
+    echo "FAILED: a note on the save rows at save and guarded floor $figures"; failures=$((failures + 1))
+  else echo "ok: no note on the save rows at save and guarded floor $figures"; fi
+done
+echo "$((38 - failures)) passed, $failures failed"
 [ "$failures" = 0 ]

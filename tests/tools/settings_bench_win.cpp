@@ -110,6 +110,37 @@ double FairFloorSeconds(const std::string& path, const std::string& bytes) {
     return Seconds() - start;
 }
 
+// The same floor with what a save that never writes over bytes it has not
+// read does beyond it: the text formatted from the icons, and the file it
+// replaces opened without write sharing and read whole before the backup's
+// link, then let go right before the rename.
+double GuardedFloorSeconds(const std::string& path, const std::string& bytes) {
+    static SettingsText text;
+    static std::string read;
+    const std::string temporary = path + ".tmp", backup = path + ".bak";
+    const double start = Seconds();
+    const std::string_view formatted = FormatSettingsInto(text, g_settings, g_icons, g_plugin.layeredSupported);
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    FlushFileBuffers(file);
+    CloseHandle(file);
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER size{};
+    GetFileSizeEx(held, &size);
+    read.resize(static_cast<std::size_t>(size.QuadPart));
+    DWORD got = 0;
+    if (!read.empty()) ReadFile(held, &read[0], static_cast<DWORD>(read.size()), &got, nullptr);
+    DeleteFileA(backup.c_str());
+    CreateHardLinkA(backup.c_str(), path.c_str(), nullptr);
+    CloseHandle(held);
+    MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const double elapsed = Seconds() - start;
+    return formatted.empty() || got != read.size() ? 0 : elapsed;
+}
+
 // The process's memory for each loaded and painted icon: the set emptied,
 // then the file of the last row loaded again and every window painted.
 double MemoryPerIconKb(int expected) {
@@ -170,7 +201,7 @@ int main() {
     struct Row {
         int icons;
         double loadPerIcon, barePerIcon, save, oneWrite, fairFloor, format, changingSave, unchangedSave,
-            changeFloor, watchedFloor;
+            changeFloor, watchedFloor, guardedFloor;
     };
     std::vector<Row> rows;
     for (int count : {10, 100, 1000}) {
@@ -183,9 +214,11 @@ int main() {
         }
         // Windows cost tens of milliseconds each under Wine: few repeats at 1,000.
         const int windowRepeats = count >= 1000 ? 3 : count >= 100 ? 3 : 9;
-        std::vector<double> loads, bares, saves, writes, fairFloors, formats, changingSaves, watchedFloors;
+        std::vector<double> loads, bares, saves, writes, fairFloors, formats, changingSaves, watchedFloors,
+            guardedFloors;
         WriteTextFile(folder.File("fair-floor.rc"), bytes);  // a version to keep from the first round
         WriteTextFile(watchedFloorPath, bytes);
+        WriteTextFile(folder.File("guarded-floor.rc"), bytes);
         for (int r = 0; r < windowRepeats; ++r) {
             loads.push_back(LoadSeconds(count));
             bares.push_back(BareWindowSeconds(count));
@@ -196,6 +229,7 @@ int main() {
             fairFloors.push_back(FairFloorSeconds(folder.File("fair-floor.rc"), bytes));
             formats.push_back(FormatSeconds());
             watchedFloors.push_back(FairFloorSeconds(watchedFloorPath, bytes));
+            guardedFloors.push_back(GuardedFloorSeconds(folder.File("guarded-floor.rc"), bytes));
         }
         if (ReadTextFile(settingsPath) != bytes) std::printf("  (saved bytes differ at %d icons)\n", count);
         // Saves of changes, each beside an unchanged save and the floor.
@@ -214,7 +248,8 @@ int main() {
                            Median(writes), Median(fairFloors), Median(formats),
                            changingSaves.empty() ? 0.0 : Median(changingSaves),
                            unchangedSaves.empty() ? 0.0 : Median(unchangedSaves),
-                           changeFloors.empty() ? 0.0 : Median(changeFloors), Median(watchedFloors)});
+                           changeFloors.empty() ? 0.0 : Median(changeFloors), Median(watchedFloors),
+                           Median(guardedFloors)});
     }
     for (const char* suffix : {"", ".bak", ".tmp"}) DeleteFileA((watchedFloorPath + suffix).c_str());
     const double memoryPerIconKb = MemoryPerIconKb(rows.back().icons);
@@ -239,6 +274,12 @@ int main() {
     for (const Row& row : rows) {
         std::printf("%5d | %14.3f | %6.2f | %16.2f\n", row.icons, row.watchedFloor * 1e3,
                     row.watchedFloor / row.fairFloor, row.save / row.watchedFloor);
+    }
+    std::printf("\nThe floor formatting the text and reading the file it replaces, held, first:\n"
+                "icons | that floor ms | /floor | save/that floor\n");
+    for (const Row& row : rows) {
+        std::printf("%5d | %13.3f | %6.2f | %15.2f\n", row.icons, row.guardedFloor * 1e3,
+                    row.guardedFloor / row.fairFloor, row.save / row.guardedFloor);
     }
     std::printf("\nA save of a change also keeps the version it replaces in the history:\n"
                 "icons | changing save ms | unchanged save ms | history ms | changing/fair\n");
@@ -271,6 +312,7 @@ int main() {
         std::printf("bench fair_save_floor_ms_%d %.4f\n", row.icons, row.fairFloor * 1e3);
         std::printf("bench fair_save_floor_watched_ms_%d %.4f\n", row.icons, row.watchedFloor * 1e3);
         std::printf("bench changing_save_ms_%d %.4f\n", row.icons, row.changingSave * 1e3);
+        std::printf("bench guarded_save_floor_ms_%d %.4f\n", row.icons, row.guardedFloor * 1e3);
     }
     std::printf("bench memory_kb_per_icon %.3f\n", memoryPerIconKb);
     return 0;
