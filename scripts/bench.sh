@@ -191,6 +191,14 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
       r = bare > 0 ? ours / bare : 0
       line("memory per icon, fresh process / bare layered window", sprintf("%.2fx (%.1f KB / %.1f KB)", r, ours, bare),
            "at most 1.5x", verdict(r > 0 && r <= 1.5))
+      # The minimal program that shows the same pictures and keeps them
+      # decoded, from the same start with no window.
+      if (have["startup_floor_s_1000_memory_kb"] && !("startup_floor_s_1000" in why) && bare > 0) {
+        pictured = (v["startup_floor_s_1000_memory_kb"] - v["startup_bare_s_0_memory_kb"]) / 1000
+        line("  minimal program, same pictures / bare window", sprintf("%.2fx (%.1f KB / %.1f KB)", pictured / bare, pictured, bare), "(print)", "")
+        line("  fresh process / that minimal program", sprintf("%.2fx (%.1f KB / %.1f KB)", pictured > 0 ? ours / pictured : 0, ours, pictured), "(print)", "")
+        if (r > 1.5 && pictured >= ours) memory_note = sprintf("%.1f KB", pictured)
+      }
     } else {
       s = spoiled("startup", keys)
       for (k in why) if (k ~ /^startup_(s|bare_s)_(0|1000)$/) s = "SPOILED: " why[k]
@@ -331,6 +339,11 @@ awk -v runs="$runs" -v idle="$idle_seconds" -v took="$took" -v lanes="$lanes" '
       printf "\nThe first style change after the start is MISSED by Wine: the first 1,000 layered updates of\n"
       printf "the windows after their first, with the frames ready, take more than 1,500 ms by themselves\n"
       printf "(a fresh start of the same icons, no style change).\n"
+    }
+    if (memory_note != "") {
+      printf "\nThe memory row is MISSED against a window that shows no picture: the minimal program that\n"
+      printf "shows the same pictures and keeps each decoded, as the plugin keeps its picture layers (so\n"
+      printf "that a style change or a hover opens no file), takes %s an icon, as much as the plugin or more.\n", memory_note
     }
     if (guarded_save_note != "") {
       printf "\nThe save rows are MISSED by what the save owes the file it replaces: the same floor, formatting\n"

@@ -159,5 +159,23 @@ for figures in "3.0 2.6" "2.6 2.8"; do
     echo "FAILED: a note on the save rows at save and guarded floor $figures"; failures=$((failures + 1))
   else echo "ok: no note on the save rows at save and guarded floor $figures"; fi
 done
-echo "$((38 - failures)) passed, $failures failed"
+# Memory per icon beside the minimal program with the same pictures: a note
+# on the missed row only where that program takes as much as the plugin.
+memory_table() {
+  printf 'bench startup_s_1000_memory_kb 40000\nbench startup_s_0_memory_kb 4000\nbench startup_bare_s_1000_memory_kb 21000\n' > "$kept/startup.txt"
+  printf 'bench startup_bare_s_0_memory_kb 3000\nbench startup_floor_s_1000_memory_kb %s\n' "$1" >> "$kept/startup.txt"
+  echo 0 > "$kept/startup.status"
+  QUILLET_BENCH_FROM=$kept "$root/scripts/bench.sh" 2>/dev/null
+}
+table=$(memory_table 43000)
+expect_row "memory per icon, fresh process" '2\.00x \(36\.0 KB / 18\.0 KB\).*\| MISSED'
+expect_row "  minimal program, same pictures / bare window" '2\.22x \(40\.0 KB / 18\.0 KB\) +\| \(print\)'
+expect_row "  fresh process / that minimal program" '0\.90x \(36\.0 KB / 40\.0 KB\)'
+if grep -q 'takes 40.0 KB an icon, as much' <<<"$table"; then echo "ok: the note on the memory row with its evidence"; else
+  echo "FAILED: no note on the memory row beside a minimal program taking more"; failures=$((failures + 1)); fi
+table=$(memory_table 35000)
+if grep -q 'memory row is MISSED' <<<"$table"; then
+  echo "FAILED: a note on the memory row beside a minimal program taking less"; failures=$((failures + 1))
+else echo "ok: no note on the memory row beside a minimal program taking less"; fi
+echo "$((43 - failures)) passed, $failures failed"
 [ "$failures" = 0 ]
