@@ -7,6 +7,7 @@
 #include "common/fixed_text.h"
 
 #include "host/host_api.h"
+#include "icons/icon_set_win.h"
 #include "icons/settings_history_win.h"
 #include "icons/settings_win.h"
 #include "menu/menu_tree.h"
@@ -72,8 +73,17 @@ MenuInputs InputsFor(const IconEntry& entry, unsigned index) {
 
 }  // namespace
 
+void (*g_beforeIconMenu)() = nullptr;
+
 void ShowIconMenu(unsigned index) {
     if (index >= g_icons.size()) return;
+    if (g_beforeIconMenu) {
+        const HWND window = g_icons[index].hwnd;
+        g_beforeIconMenu();
+        const int found = FindIconIndex(window);
+        if (found < 0) return;
+        index = static_cast<unsigned>(found);
+    }
     // The tree is a copy of everything the menu shows, so nothing refers to the
     // entry once the shell has the menu (showing it may broadcast a command
     // that adds or removes icons).

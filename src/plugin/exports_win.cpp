@@ -60,6 +60,7 @@ void ResetPluginRecords() {
     ForgetIconMenu();
     ForgetStart();
     g_presentLoadedIcon = nullptr;
+    g_beforeIconMenu = nullptr;
     g_startCompleted = false;
 }
 
@@ -99,6 +100,7 @@ int StartPlugin(HINSTANCE instance) {
 
     ReadStyle();
     g_presentLoadedIcon = PresentNewIconAtOnce;
+    g_beforeIconMenu = SavePendingChanges;
     LoadAtStart();
     g_startCompleted = true;
     return 0;
@@ -118,6 +120,7 @@ void StopPlugin() {
     ForgetStart();
     g_startCompleted = false;
     g_presentLoadedIcon = nullptr;
+    g_beforeIconMenu = nullptr;
     // The threads of the watch and of the drive checks post to the plugin's
     // windows: they end first.
     StopSettingsWatch();

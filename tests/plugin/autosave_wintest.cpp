@@ -10,6 +10,7 @@
 #include "common/folder_watch_win.h"
 #include "host/host_api.h"
 #include "icons/settings_win.h"
+#include "menu/icon_menu_win.h"
 #include "plugin/autosave_win.h"
 #include "rc_store.h"
 #include "state/plugin_state.h"
@@ -361,6 +362,36 @@ TEST_F(AutosaveTest, AVanishedOrEmptiedFileRemovesNoIconAndTheNextChangeWritesIt
         EXPECT_TRUE(Has(saved, "quillet.icon2.caption: Changed")) << saved;
         Stop();
     }
+}
+
+// Whether the last menu the shell was asked to show offers "Undo Last Change"
+// in its "Global Settings".
+bool ShownMenuOffersUndo() {
+    if (Host().shownMenus.empty()) return false;
+    const FakeMenuItem* global = FindMenuItem(Host().shownMenus.back(), "Global Settings");
+    return global && global->child && FindMenuItem(global->child, "Undo Last Change");
+}
+
+// A change still waiting for its save (the second of the autosave has not
+// gone by) is saved when an icon's menu opens, so that the menu offers to take
+// it back, even as the first change of a file that has no history yet.
+TEST_F(AutosaveTest, AnIconMenuSavesAChangeNotSavedYetAndOffersToUndoIt) {
+    const std::string original = FileWith({{"Before", 100, 100}});
+    StartWith(original);
+    ShowIconMenu(0);
+    EXPECT_EQ(Saves(), 0);
+    EXPECT_FALSE(ShownMenuOffersUndo());
+
+    Command("@Quillet Cap 0 After");
+    EXPECT_EQ(Saves(), 0);
+    ShowIconMenu(0);
+    EXPECT_EQ(Saves(), 1);
+    EXPECT_TRUE(Has(OnDisk(), "quillet.icon1.caption: After")) << OnDisk();
+    EXPECT_TRUE(ShownMenuOffersUndo());
+
+    ASSERT_TRUE(UndoLastChange());
+    EXPECT_STREQ(g_icons[0].caption, "Before");
+    EXPECT_EQ(OnDisk(), original);
 }
 
 TEST_F(AutosaveTest, RcEditSavesFirstAndRcWriteWritesWhatThePluginHolds) {
