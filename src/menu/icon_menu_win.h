@@ -7,10 +7,11 @@ struct Menu;
 // The root of the previous build is handed to DelMenu first.
 void ShowIconMenu(unsigned index);
 
-// Runs before a menu is built: the plugin saves there a change still waiting
-// for its save, so that the menu offers to undo it. What it runs may load an
-// edit of the file; the menu is then built for the same window, if it is
-// still an icon's. Null while the plugin is not running.
+// Runs before a menu is built: the plugin makes there the icons a start has
+// left and saves a change still waiting for its save, so that the menu offers
+// to undo it. What it runs may load an edit of the file; the menu is then
+// built for the same window, if it is still an icon's. Null while the plugin
+// is not running.
 extern void (*g_beforeIconMenu)();
 
 // The root of the last build (g_iconMenu), or null before the first.

@@ -66,6 +66,13 @@ void ResetPluginRecords() {
 
 namespace {
 
+// Before an icon's menu is built: the whole set made, as for whatever reaches
+// the controller, then a change still waiting for its save saved.
+void SaveBeforeIconMenu() {
+    FinishStart();
+    SavePendingChanges();
+}
+
 int StartPlugin(HINSTANCE instance) {
     // A menu kept from an earlier run may be gone with the shell's menus by
     // now: the first build of this run hands nothing to DelMenu.
@@ -100,7 +107,7 @@ int StartPlugin(HINSTANCE instance) {
 
     ReadStyle();
     g_presentLoadedIcon = PresentNewIconAtOnce;
-    g_beforeIconMenu = SavePendingChanges;
+    g_beforeIconMenu = SaveBeforeIconMenu;
     LoadAtStart();
     g_startCompleted = true;
     return 0;

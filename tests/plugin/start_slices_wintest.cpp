@@ -157,6 +157,8 @@ TEST_F(StartSlices, WhatArrivesMidwayFindsTheWholeSet) {
         {"a style change",
          [](const std::string&) { SendMessageA(g_plugin.controllerWindow, HOST_RECONFIGURE, 0, 0); },
          -1},
+        // Ctrl+right click on an icon reaches its window, not the controller.
+        {"an icon's menu", [](const std::string&) { g_iconWindowCalls.showIconMenu(0); }, -1},
     };
     for (const auto& arrival : kArrivals) {
         SCOPED_TRACE(arrival.what);
@@ -166,6 +168,7 @@ TEST_F(StartSlices, WhatArrivesMidwayFindsTheWholeSet) {
         EXPECT_FALSE(StartInProgress());
         ExpectWholeSetInOrder(arrival.changed);
         EXPECT_TRUE(SettingsFolderWatched());
+        ExpectFileHoldsEveryIcon(-1);
         Stop();
     }
 
