@@ -36,6 +36,13 @@ echo 0 > "$kept/took"
 
 table=$(QUILLET_BENCH_FROM=$kept "$root/scripts/bench.sh" 2>/dev/null)
 
+# expect_note SHOWN REGEX WHAT: a line of the table matches REGEX (SHOWN 1) or
+# none does (SHOWN 0); WHAT says what is wanted.
+expect_note() {
+  local shown=0
+  grep -Eq -- "$2" <<<"$table" && shown=1
+  if [ "$shown" = "$1" ]; then echo "ok: $3"; else echo "FAILED: $3"; failures=$((failures + 1)); fi
+}
 # expect_row LABEL REGEX: the row whose figure starts with LABEL matches REGEX.
 expect_row() {
   local row
@@ -61,14 +68,11 @@ expect_row "save of 1,000 icons" 'SPOILED: settings_bench failed \(never ran\)'
 expect_row "memory growth, soak" 'SPOILED: soak failed'
 # The note that the missed idle row is Wine's polling needs every figure of
 # its evidence: a spoiled one leaves it out.
-if grep -q 'MISSED by Wine' <<<"$table"; then
-  echo "FAILED: the note on Wine's polling stands on a spoiled figure"; failures=$((failures + 1))
-else echo "ok: no note on Wine's polling without its evidence"; fi
+expect_note 0 'MISSED by Wine' "no note on Wine's polling without its evidence"
 table=$(sed -i 's/^spoiled idle_floor_tracking.*$/bench idle_floor_tracking_1000_wakeups_per_s 2.5\nbench idle_floor_tracking_1000_tracking_per_s 2.45/' "$kept/startup.txt" &&
   QUILLET_BENCH_FROM=$kept "$root/scripts/bench.sh" 2>/dev/null)
 expect_row "  minimal program asking TME_LEAVE" '\| 2\.500 \(2\.450 tracking\) +\| \(print\)'
-if grep -q 'MISSED by Wine' <<<"$table"; then echo "ok: the note on Wine's polling with its evidence"; else
-  echo "FAILED: no note on Wine's polling with every figure of its evidence"; failures=$((failures + 1)); fi
+expect_note 1 'MISSED by Wine' "the note on Wine's polling with every figure of its evidence"
 # The note that the missed hover row is Wine's needs the minimal window's
 # figure above the same limit.
 hover_table() {
@@ -79,13 +83,10 @@ hover_table() {
 table=$(hover_table 5.0 4.6)
 expect_row "  a minimal window, enter + leave / one kept repaint" '2\.30x \(4\.600 ms / 2\.000 ms\) +\| \(print\)'
 expect_row "  hover enter + leave / the minimal window" '1\.09x \(5\.000 ms / 4\.600 ms\)'
-if grep -q 'hover row is MISSED by Wine' <<<"$table"; then echo "ok: the note on the hover with its evidence"; else
-  echo "FAILED: no note on the hover with a minimal window above the limit"; failures=$((failures + 1)); fi
+expect_note 1 'hover row is MISSED by Wine' "the note on the hover with a minimal window above the limit"
 for figures in "5.0 4.0" "4.4 4.6"; do
   table=$(hover_table $figures)
-  if grep -q 'hover row is MISSED by Wine' <<<"$table"; then
-    echo "FAILED: a note on the hover at $figures"; failures=$((failures + 1))
-  else echo "ok: no note on the hover at $figures"; fi
+  expect_note 0 'hover row is MISSED by Wine' "no note on the hover at $figures"
 done
 # The style change beside its layered updates alone; the note that its miss
 # is Wine's needs those above the limit too.
@@ -97,12 +98,9 @@ table=$(restyle_table 1600 1550)
 expect_row "style change at 1,000 icons" '1600\.000 ms .*\| MISSED'
 expect_row "  its 1,000 layered updates alone" '1550\.000 ms +\| \(print\)'
 expect_row "  the style change / its layered updates alone" '1\.03x \(1600\.000 ms / 1550\.000 ms\)'
-if grep -q 'style change row is MISSED by Wine' <<<"$table"; then echo "ok: the note on the style change with its evidence"; else
-  echo "FAILED: no note on the style change with its layered updates above the limit"; failures=$((failures + 1)); fi
+expect_note 1 'style change row is MISSED by Wine' "the note on the style change with its layered updates above the limit"
 table=$(restyle_table 1600 1200)
-if grep -q 'style change row is MISSED by Wine' <<<"$table"; then
-  echo "FAILED: a note on the style change at 1200 ms of layered updates"; failures=$((failures + 1))
-else echo "ok: no note on the style change at 1200 ms of layered updates"; fi
+expect_note 0 'style change row is MISSED by Wine' "no note on the style change at 1200 ms of layered updates"
 # The first style change after the start, beside the first layered updates
 # after a start: its own row, target and note.
 first_restyle_table() {
@@ -114,17 +112,11 @@ table=$(first_restyle_table 1700 1650)
 expect_row "  the first style change after the start" '1700\.000 ms .*\| at most 1,500 ms +\| MISSED'
 expect_row "  the first layered updates after a start" '1650\.000 ms +\| \(print\)'
 expect_row "  the first style change / the first updates alone" '1\.03x \(1700\.000 ms / 1650\.000 ms\)'
-if grep -q 'first style change after the start is MISSED by Wine' <<<"$table"; then
-  echo "ok: the note on the first style change with its evidence"; else
-  echo "FAILED: no note on the first style change with its updates above the limit"; failures=$((failures + 1)); fi
-if grep -q 'style change row is MISSED by Wine' <<<"$table"; then
-  echo "FAILED: the note on every style change when only the first missed"; failures=$((failures + 1))
-else echo "ok: the later style changes met, no note on them"; fi
+expect_note 1 'first style change after the start is MISSED by Wine' "the note on the first style change with its updates above the limit"
+expect_note 0 'style change row is MISSED by Wine' "the later style changes met, no note on them"
 table=$(first_restyle_table 1700 1200)
 expect_row "  the first style change after the start" '1700\.000 ms .*\| MISSED'
-if grep -q 'first style change after the start is MISSED by Wine' <<<"$table"; then
-  echo "FAILED: a note on the first style change at 1200 ms of first updates"; failures=$((failures + 1))
-else echo "ok: no note on the first style change at 1200 ms of first updates"; fi
+expect_note 0 'first style change after the start is MISSED by Wine' "no note on the first style change at 1200 ms of first updates"
 table=$(first_restyle_table 1400 1650)
 expect_row "  the first style change after the start" '1400\.000 ms .*\| met'
 # A floor that measured 0 gives no ratio: a row with a target is spoiled, not
@@ -150,14 +142,10 @@ table=$(save_table 3.0 2.8)
 expect_row "save of 1,000 icons" '1\.50x \(3\.000 ms / 2\.000 ms\).*\| MISSED'
 expect_row "  floor formatting, reading what it replaces" '1\.40x \(2\.800 ms / 2\.000 ms\) +\| \(print\)'
 expect_row "  save / that floor" '1\.07x \(3\.000 ms / 2\.800 ms\)'
-if grep -q 'save rows are MISSED by what the save owes' <<<"$table" && grep -q 'takes 1.40x the floor' <<<"$table"; then
-  echo "ok: the note on the save rows with its evidence"; else
-  echo "FAILED: no note on the save rows with the guarded floor above the limit"; failures=$((failures + 1)); fi
+expect_note 1 'takes 1\.40x the floor by itself' "the note on the save rows with the guarded floor above the limit"
 for figures in "3.0 2.6" "2.6 2.8"; do
   table=$(save_table $figures)
-  if grep -q 'save rows are MISSED' <<<"$table"; then
-    echo "FAILED: a note on the save rows at save and guarded floor $figures"; failures=$((failures + 1))
-  else echo "ok: no note on the save rows at save and guarded floor $figures"; fi
+  expect_note 0 'save rows are MISSED' "no note on the save rows at save and guarded floor $figures"
 done
 # Memory per icon beside the minimal program with the same pictures: a note
 # on the missed row only where that program takes as much as the plugin.
@@ -171,11 +159,8 @@ table=$(memory_table 43000)
 expect_row "memory per icon, fresh process" '2\.00x \(36\.0 KB / 18\.0 KB\).*\| MISSED'
 expect_row "  minimal program, same pictures / bare window" '2\.22x \(40\.0 KB / 18\.0 KB\) +\| \(print\)'
 expect_row "  fresh process / that minimal program" '0\.90x \(36\.0 KB / 40\.0 KB\)'
-if grep -q 'takes 40.0 KB an icon, as much' <<<"$table"; then echo "ok: the note on the memory row with its evidence"; else
-  echo "FAILED: no note on the memory row beside a minimal program taking more"; failures=$((failures + 1)); fi
+expect_note 1 'takes 40\.0 KB an icon, as much' "the note on the memory row beside a minimal program taking more"
 table=$(memory_table 35000)
-if grep -q 'memory row is MISSED' <<<"$table"; then
-  echo "FAILED: a note on the memory row beside a minimal program taking less"; failures=$((failures + 1))
-else echo "ok: no note on the memory row beside a minimal program taking less"; fi
+expect_note 0 'memory row is MISSED' "no note on the memory row beside a minimal program taking less"
 echo "$((43 - failures)) passed, $failures failed"
 [ "$failures" = 0 ]

@@ -91,6 +91,16 @@ double ChangingSaveSeconds() {
     return Seconds() - start;
 }
 
+// The bytes written to a new file with one WriteFile and flushed.
+void WriteFlushed(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    FlushFileBuffers(file);
+    CloseHandle(file);
+}
+
 // The fair floor of a save that survives a power cut and keeps the version
 // it replaces: the same bytes written to a temporary file with one WriteFile
 // and flushed, the old file kept as the backup by a hard link, and the
@@ -98,12 +108,7 @@ double ChangingSaveSeconds() {
 double FairFloorSeconds(const std::string& path, const std::string& bytes) {
     const std::string temporary = path + ".tmp", backup = path + ".bak";
     const double start = Seconds();
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    FlushFileBuffers(file);
-    CloseHandle(file);
+    WriteFlushed(temporary, bytes);
     DeleteFileA(backup.c_str());
     CreateHardLinkA(backup.c_str(), path.c_str(), nullptr);
     MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -120,12 +125,7 @@ double GuardedFloorSeconds(const std::string& path, const std::string& bytes) {
     const std::string temporary = path + ".tmp", backup = path + ".bak";
     const double start = Seconds();
     const std::string_view formatted = FormatSettingsInto(text, g_settings, g_icons, g_plugin.layeredSupported);
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    FlushFileBuffers(file);
-    CloseHandle(file);
+    WriteFlushed(temporary, bytes);
     HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     LARGE_INTEGER size{};
